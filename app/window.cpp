@@ -1,0 +1,134 @@
+// The window, its callbacks and the frame driver.
+#include "app/window.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/frame_math.h"
+#include "app/keyboard.h"
+#include "app/mouse.h"
+#include "app/race.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "physics/glider.h"
+#include "physics/physics_world.h"
+#include "platform/win32/win32.h"
+
+void* gameWindowDC = nullptr;
+int32_t windowWidth = 0;
+int32_t windowHeight = 0;
+float aspectRatio = 1.0f;
+int32_t frameCount = 0;
+int32_t framesPerSecond = 0;
+uint32_t fpsWindowStart = initFpsClock();
+
+uint32_t initFpsClock() {
+  fpsWindowStart = timeGetTime();
+  return fpsWindowStart;
+}
+
+namespace {
+
+void openGameWindow() {
+  glutGameModeString("1024x768:32@60");
+  glutInitWindowPosition(200, 200);
+  glutInitWindowSize(1024, 768);
+  if (glutEnterGameMode() != 0) return;
+  // Many X servers (Xvfb among them) cannot switch video modes; freeglut then opens no
+  // window at all. An ordinary window of the same size made full screen serves instead.
+  std::fprintf(stderr, "Game mode unavailable; using a full-screen window instead.\n");
+  glutCreateWindow("Velotrex");
+  glutFullScreen();
+}
+
+// Frame step 1: at most one pending GL error per frame.
+void reportGlError() {
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    std::fprintf(stderr, "GL Error: %s\n", reinterpret_cast<const char*>(gluErrorString(error)));
+    std::fflush(stderr);
+  }
+}
+
+// Frame step 4: the glider's nudge through the sound barrier.
+void supersonicPush() {
+  if (glider == nullptr || !inSupersonicBand(glider->speed)) return;
+  applyScaledForce(glider->actor, physicsWorld, Vector3{1.0f, 0.0f, 0.0f}, 5000.0f, 1);
+}
+
+// Frame step 5: the one-second window.
+void oneSecondTick(uint32_t now) {
+  if (!oneSecondTickDue(now, fpsWindowStart)) return;
+  framesPerSecond = frameCount;
+  frameCount = 0;
+  fpsWindowStart = now;
+}
+
+// Frame step 6, only with a physics scene.
+void physicsFrame() {
+  if (physicsWorld == nullptr || physicsWorld->scene == nullptr) return;
+  if (!paused) {
+    waitForPhysicsStep(physicsWorld);
+  }
+  stepPhysics(paused);
+}
+
+// Frame step 8: keep g of the previous image, blend in 1 - g of this one.
+void motionBlur() {
+  if (!motionBlurEnabled) return;
+  const float g = motionBlurWeight(glider != nullptr ? glider->speed : 1.0f);
+  glAccum(GL_MULT, g);
+  glAccum(GL_ACCUM, 1.0f - g);
+  glAccum(GL_RETURN, 1.0f);
+}
+
+}  // namespace
+
+void initWindow(int* argc, char** argv) {
+  glutInit(argc, argv);
+  glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ACCUM);
+  openGameWindow();
+  gameWindowDC = GetDC(FindWindowA("GLUT", nullptr));
+
+  glutDisplayFunc(onDisplay);
+  glutReshapeFunc(onReshape);
+  glutIdleFunc(onIdle);
+  glutKeyboardFunc(onKeyDown);
+  glutKeyboardUpFunc(onKeyUp);
+  glutSpecialFunc(onSpecialDown);
+  glutSpecialUpFunc(onSpecialUp);
+  glutMouseFunc(onMouse);
+  glutMotionFunc(onMotion);
+  glutPassiveMotionFunc(onPassiveMotion);
+
+  std::atexit(onExit);
+  onMotion(0, 0);
+}
+
+void onDisplay() {
+  reportGlError();
+  const uint32_t now = timeGetTime();
+  frameCount += 1;
+  supersonicPush();
+  oneSecondTick(now);
+  physicsFrame();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  motionBlur();
+  glFlush();
+  glutSwapBuffers();
+}
+
+void onReshape(int width, int height) {
+  glClearAccum(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_ACCUM_BUFFER_BIT);
+  glViewport(0, 0, width, height);
+  windowWidth = width;
+  windowHeight = height;
+  aspectRatio = aspectFor(width, height);
+}
+
+void onIdle() { glutPostRedisplay(); }
