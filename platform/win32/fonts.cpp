@@ -100,11 +100,11 @@ bool findFace(const char* faceName, bool bold, GdiFont* font) {
   const std::string wanted = faceName != nullptr ? faceName : "";
   if (!wanted.empty() && matchFace(wanted.c_str(), bold, true, font)) return true;
   if (!matchFace(kFallbackFamily, bold, false, font)) {
-    std::fprintf(stderr, "GdiFont \"%s\" not found and no sans face to stand in for it\n",
+    std::fprintf(stderr, "Font \"%s\" not found and no sans face to stand in for it\n",
                  wanted.c_str());
     return false;
   }
-  std::fprintf(stderr, "GdiFont \"%s\" not found; using %s%s (%s) instead\n", wanted.c_str(),
+  std::fprintf(stderr, "Font \"%s\" not found; using %s%s (%s) instead\n", wanted.c_str(),
                font->family.c_str(), bold ? " Bold" : "", font->file.c_str());
   return true;
 }
