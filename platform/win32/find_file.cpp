@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,14 +18,24 @@ struct Search {
   size_t next = 0;
 };
 
+// Windows compares file names without regard to case, so "*.mp3" also finds "Song.MP3".
+bool sameLetters(const std::string& a, size_t from, const std::string& b) {
+  if (a.size() - from != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[from + i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
 bool matches(const std::string& name, const std::string& pattern) {
   if (pattern == "*") return true;
   if (!pattern.empty() && pattern[0] == '*') {
     const std::string suffix = pattern.substr(1);
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return name.size() >= suffix.size() && sameLetters(name, name.size() - suffix.size(), suffix);
   }
-  return name == pattern;
+  return sameLetters(name, 0, pattern);
 }
 
 void fill(const Search& search, const std::string& name, WIN32_FIND_DATAA* data) {

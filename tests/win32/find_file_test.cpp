@@ -19,7 +19,7 @@ class FindFileTest : public ::testing::Test {
     std::string templ = ::testing::TempDir() + "vx_find_XXXXXX";
     ASSERT_NE(mkdtemp(&templ[0]), nullptr);
     dir_ = templ;
-    for (const char* name : {"b.mp3", "a.mp3", "C.mp3", "notes.txt", "a.mp3.bak"}) touch(name);
+    for (const char* name : {"b.mp3", "a.mp3", "C.mp3", "D.MP3", "notes.txt", "a.mp3.bak"}) touch(name);
     touch(longName());
     ASSERT_EQ(mkdir((dir_ + "/dir.mp3").c_str(), 0755), 0);
   }
@@ -56,9 +56,10 @@ TEST_F(FindFileTest, ListsMatchesSortedByName) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"*.mp3", {"C.mp3", "a.mp3", "b.mp3", "dir.mp3", longName()}},
-      {"*", {"C.mp3", "a.mp3", "a.mp3.bak", "b.mp3", "dir.mp3", "notes.txt", longName()}},
+      {"*.mp3", {"C.mp3", "D.MP3", "a.mp3", "b.mp3", "dir.mp3", longName()}},
+      {"*", {"C.mp3", "D.MP3", "a.mp3", "a.mp3.bak", "b.mp3", "dir.mp3", "notes.txt", longName()}},
       {"notes.txt", {"notes.txt"}},
+      {"NOTES.TXT", {"notes.txt"}},  // Windows matches names without regard to case
       {"*.ogg", {}},
       {"missing.txt", {}},
   };
