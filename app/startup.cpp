@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/menu.h"
 #include "app/race.h"
 #include "app/window.h"
 #include "physics/physics_world.h"
@@ -94,6 +95,9 @@ int runGame(int* argc, char** argv) {
   glEnable(GL_CULL_FACE);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  menu = createMenu(new Menu);
+  menu->onSelect = onMenuSelect;
 
   fontLarge = makeFont(-300, FW_BOLD);
   fontMedium = makeFont(-60, FW_BOLD);

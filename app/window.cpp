@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "app/frame_math.h"
+#include "app/hud.h"
 #include "app/keyboard.h"
+#include "app/menu.h"
 #include "app/mouse.h"
 #include "app/race.h"
 #include "app/options.h"
@@ -65,6 +67,7 @@ void oneSecondTick(uint32_t now) {
   framesPerSecond = frameCount;
   frameCount = 0;
   fpsWindowStart = now;
+  advanceCountdown();
 }
 
 // Frame step 6, only with a physics scene.
@@ -72,6 +75,7 @@ void physicsFrame() {
   if (physicsWorld == nullptr || physicsWorld->scene == nullptr) return;
   if (!paused) {
     waitForPhysicsStep(physicsWorld);
+    processHeldKeys();
   }
   stepPhysics(paused);
 }
@@ -112,12 +116,15 @@ void initWindow(int* argc, char** argv) {
 void onDisplay() {
   reportGlError();
   const uint32_t now = timeGetTime();
+  updateLapClock(now);
   frameCount += 1;
   supersonicPush();
   oneSecondTick(now);
   physicsFrame();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   motionBlur();
+  drawHud();
+  drawMenu();
   glFlush();
   glutSwapBuffers();
 }
