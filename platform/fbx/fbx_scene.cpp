@@ -1,0 +1,260 @@
+// Scene building. Only the root's direct children are made: the loader never looks
+// deeper, and leaving grandchildren alone keeps their arrays from being decoded.
+#include "platform/fbx/fbx_scene.h"
+
+#include <climits>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/fbx/fbx_document.h"
+#include "platform/fbx/fbx_kit.h"
+
+namespace fbx {
+
+struct SceneBuilder {
+  const Document& document;
+  std::string& error;
+
+  bool fail(const std::string& what) {
+    error = what;
+    return false;
+  }
+
+  std::string textOf(const Element& element, size_t index) const {
+    std::string value;
+    if (index < element.properties.size()) readText(document, element.properties[index], value);
+    return value;
+  }
+
+  bool integerOf(const Element& element, size_t index, int64_t& value) const {
+    return index < element.properties.size() &&
+           readInteger(document, element.properties[index], value);
+  }
+
+  // "Lcl Translation" in a Properties70 ("P") or Properties60 ("Property") block: the
+  // entry's last three values.
+  void readTranslation(const Element* block, KFbxVector4& translation) const {
+    if (!block) return;
+    for (const Element& entry : block->children) {
+      size_t count = entry.properties.size();
+      if (count < 6 || textOf(entry, 0) != "Lcl Translation") continue;
+      KFbxVector4 value{{0.0, 0.0, 0.0, 1.0}};
+      bool ok = true;
+      for (int i = 0; i < 3; ++i) ok = ok && readReal(document, entry.properties[count - 3 + i], value[i]);
+      if (ok) translation = value;
+    }
+  }
+
+  // The node defaults of the file's Model property template (7.x), if it has one.
+  const Element* modelTemplate() const {
+    const Element* definitions = findChild(document.root, "Definitions");
+    if (!definitions) return nullptr;
+    for (const Element& type : definitions->children) {
+      if (type.name != "ObjectType" || textOf(type, 0) != "Model") continue;
+      const Element* properties = findChild(type, "PropertyTemplate");
+      return properties ? findChild(*properties, "Properties70") : nullptr;
+    }
+    return nullptr;
+  }
+
+  // The element of this type that layer 0 names; without any Layer record, index 0.
+  const Element* layerZeroElement(const Element& geometry, const char* type) const {
+    int64_t typedIndex = 0;
+    bool anyLayer = false;
+    const Element* layer = nullptr;
+    for (const Element& child : geometry.children) {
+      int64_t index;
+      if (child.name != "Layer") continue;
+      anyLayer = true;
+      if (!layer && integerOf(child, 0, index) && index == 0) layer = &child;
+    }
+    if (anyLayer) {
+      if (!layer) return nullptr;
+      bool named = false;
+      for (const Element& entry : layer->children) {
+        const Element* entryType = findChild(entry, "Type");
+        const Element* entryIndex = findChild(entry, "TypedIndex");
+        if (entry.name != "LayerElement" || !entryType || !entryIndex) continue;
+        if (textOf(*entryType, 0) == type && integerOf(*entryIndex, 0, typedIndex)) {
+          named = true;
+          break;
+        }
+      }
+      if (!named) return nullptr;
+    }
+    for (const Element& child : geometry.children) {
+      int64_t index;
+      if (child.name == type && integerOf(child, 0, index) && index == typedIndex) return &child;
+    }
+    return nullptr;
+  }
+
+  // The numbers of `arrayName` inside `owner`, in groups of `width`; none when absent.
+  bool readGroups(const Element* owner, const char* arrayName, size_t width,
+                  std::vector<double>& values) {
+    values.clear();
+    const Element* array = owner ? findChild(*owner, arrayName) : nullptr;
+    if (!array) return true;
+    if (!readReals(document, *array, values)) return fail(std::string("unreadable ") + arrayName);
+    if (values.size() % width != 0 || values.size() / width > INT_MAX) {
+      return fail(std::string("malformed ") + arrayName + " array");
+    }
+    return true;
+  }
+
+  bool fillLayer(const Element& geometry, KFbxMesh& mesh) {
+    const Element* normals = layerZeroElement(geometry, "LayerElementNormal");
+    const Element* uvs = layerZeroElement(geometry, "LayerElementUV");
+    if (!normals && !uvs) return true;
+    std::vector<double> values;
+    KFbxLayer layer;
+    if (!readGroups(normals, "Normals", 3, values)) return false;
+    layer.normals_.resize(values.size() / 3);
+    for (size_t i = 0; i < layer.normals_.size(); ++i) {
+      layer.normals_[i] = KFbxVector4{{values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0}};
+    }
+    if (!readGroups(uvs, "UV", 2, values)) return false;
+    layer.uvs_.resize(values.size() / 2);
+    for (size_t i = 0; i < layer.uvs_.size(); ++i) {
+      layer.uvs_[i] = KFbxVector2{{values[2 * i], values[2 * i + 1]}};
+    }
+    mesh.layers_.push_back(std::move(layer));
+    return true;
+  }
+
+  bool fillMesh(const Element& geometry, KFbxMesh& mesh) {
+    std::vector<double> points;
+    if (!readGroups(&geometry, "Vertices", 3, points)) return false;
+    const size_t pointCount = points.size() / 3;
+    mesh.controlPoints_.resize(pointCount);
+    for (size_t i = 0; i < pointCount; ++i) {
+      mesh.controlPoints_[i] = KFbxVector4{{points[3 * i], points[3 * i + 1], points[3 * i + 2], 1.0}};
+    }
+    std::vector<int32_t> corners;
+    if (const Element* array = findChild(geometry, "PolygonVertexIndex")) {
+      if (!readIntegers(document, *array, corners)) return fail("unreadable PolygonVertexIndex");
+    }
+    // A negative entry ends its polygon and stands for control point -(i + 1).
+    mesh.polygonVertices_.resize(corners.size());
+    mesh.polygonStarts_.reserve(corners.size() / 3 + 2);
+    for (size_t i = 0; i < corners.size(); ++i) {
+      int32_t point = corners[i] < 0 ? -(corners[i] + 1) : corners[i];
+      if (static_cast<size_t>(point) >= pointCount) {
+        return fail("polygon vertex " + std::to_string(i) + " names a missing control point");
+      }
+      mesh.polygonVertices_[i] = point;
+      if (corners[i] < 0) mesh.polygonStarts_.push_back(static_cast<int>(i + 1));
+    }
+    if (mesh.polygonStarts_.back() != static_cast<int>(corners.size())) {
+      mesh.polygonStarts_.push_back(static_cast<int>(corners.size()));  // unterminated last polygon
+    }
+    return fillLayer(geometry, mesh);
+  }
+
+  // The attribute an object element stands for; a Mesh geometry gets its data.
+  bool makeAttribute(const Element& object, const std::string& cls,
+                     std::unique_ptr<KFbxNodeAttribute>& attribute) {
+    using Type = KFbxNodeAttribute::EAttributeType;
+    if (cls == "Mesh") {
+      auto mesh = std::make_unique<KFbxMesh>();
+      if (!fillMesh(object, *mesh)) return false;
+      attribute = std::move(mesh);
+      return true;
+    }
+    Type type = cls == "Null" ? KFbxNodeAttribute::eNULL
+              : cls == "Camera" ? KFbxNodeAttribute::eCAMERA
+              : cls == "Light" ? KFbxNodeAttribute::eLIGHT
+              : cls == "LimbNode" || cls == "Limb" || cls == "Root" ? KFbxNodeAttribute::eSKELETON
+              : KFbxNodeAttribute::eUNIDENTIFIED;
+    attribute = std::make_unique<KFbxNodeAttribute>(type);
+    return true;
+  }
+
+  // Object names are "name\0\1Class" in binary files and "Class::name" in ASCII ones.
+  static std::string plainName(const std::string& name) {
+    size_t binary = name.find(std::string("\0\1", 2));
+    if (binary != std::string::npos) return name.substr(0, binary);
+    size_t ascii = name.find("::");
+    return ascii == std::string::npos ? name : name.substr(ascii + 2);
+  }
+
+  bool buildVersion7(const Element& objects, const Element& connections, KFbxNode& root);
+  bool buildVersion6(const Element& objects, const Element& connections, KFbxNode& root);
+};
+
+bool SceneBuilder::buildVersion7(const Element& objects, const Element& connections,
+                                 KFbxNode& root) {
+  std::unordered_map<int64_t, const Element*> byId;
+  for (const Element& object : objects.children) {
+    int64_t id;
+    bool wanted = object.name == "Model" || object.name == "Geometry" ||
+                  object.name == "NodeAttribute";
+    if (wanted && integerOf(object, 0, id)) byId.emplace(id, &object);
+  }
+  std::vector<std::pair<int64_t, const Element*>> rootModels;
+  std::unordered_map<int64_t, const Element*> attributeOf;  // model id -> first attribute
+  for (const Element& link : connections.children) {
+    int64_t child, parent;
+    if (link.name != "C" || textOf(link, 0) != "OO" || !integerOf(link, 1, child) ||
+        !integerOf(link, 2, parent)) {
+      continue;
+    }
+    auto found = byId.find(child);
+    if (found == byId.end()) continue;
+    if (found->second->name != "Model") {
+      attributeOf.emplace(parent, found->second);
+    } else if (parent == 0) {  // 0 is the scene's root node
+      rootModels.emplace_back(child, found->second);
+    }
+  }
+  const Element* defaults = modelTemplate();
+  for (const auto& [id, model] : rootModels) {
+    auto node = std::make_unique<KFbxNode>();
+    node->name_ = plainName(textOf(*model, 1));
+    readTranslation(defaults, node->translation_);
+    readTranslation(findChild(*model, "Properties70"), node->translation_);
+    auto attribute = attributeOf.find(id);
+    if (attribute != attributeOf.end()) {
+      const Element& object = *attribute->second;
+      std::string cls = textOf(object, 2);
+      if (object.name == "Geometry" && cls != "Mesh") cls.clear();  // shapes, curves
+      if (!makeAttribute(object, cls, node->attribute_)) return false;
+    }
+    root.children_.push_back(std::move(node));
+  }
+  return true;
+}
+
+// 6.1 keeps the mesh inside its Model and connects objects by name.
+bool SceneBuilder::buildVersion6(const Element& objects, const Element& connections,
+                                 KFbxNode& root) {
+  std::unordered_map<std::string, const Element*> byName;
+  for (const Element& object : objects.children) {
+    if (object.name == "Model") byName.emplace(textOf(object, 0), &object);
+  }
+  for (const Element& link : connections.children) {
+    if (link.name != "Connect" || textOf(link, 0) != "OO" || textOf(link, 2) != "Model::Scene") {
+      continue;
+    }
+    auto found = byName.find(textOf(link, 1));
+    if (found == byName.end()) continue;
+    const Element& model = *found->second;
+    auto node = std::make_unique<KFbxNode>();
+    node->name_ = plainName(textOf(model, 0));
+    readTranslation(findChild(model, "Properties60"), node->translation_);
+    if (!makeAttribute(model, textOf(model, 1), node->attribute_)) return false;
+    root.children_.push_back(std::move(node));
+  }
+  return true;
+}
+
+bool buildScene(const Document& document, KFbxNode& root, std::string& error) {
+  SceneBuilder builder{document, error};
+  const Element* objects = findChild(document.root, "Objects");
+  const Element* connections = findChild(document.root, "Connections");
+  if (!objects || !connections) return builder.fail("the file has no objects or no connections");
+  if (document.version < 7000) return builder.buildVersion6(*objects, *connections, root);
+  return builder.buildVersion7(*objects, *connections, root);
+}
+
+}  // namespace fbx
