@@ -1,0 +1,62 @@
+// One small window per test process, with GLEW loaded, and the image read back.
+#pragma once
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace render_test {
+
+// Opens the window on first use (RGBA, double buffer, depth, accumulation, as the game
+// asks) and makes its back buffer the target of drawing and reading.
+inline void openGlWindow(int width, int height) {
+  static bool opened = false;
+  if (!opened) {
+    int argc = 1;
+    char name[] = "render_gl_test";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ACCUM);
+    glutInitWindowSize(width, height);
+    glutCreateWindow("render");
+    ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
+    opened = true;
+  }
+  glViewport(0, 0, width, height);
+  glDrawBuffer(GL_BACK);
+  glReadBuffer(GL_BACK);
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // rows from the bottom up, as GL reads them
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  bool operator==(const Image& other) const { return rgb == other.rgb; }
+};
+
+inline Image readImage(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(static_cast<size_t>(width) * height * 3);
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
+  return image;
+}
+
+// How many pixels of two images of one size differ.
+inline int differingPixels(const Image& a, const Image& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2])
+      ++count;
+  }
+  return count;
+}
+
+}  // namespace render_test
