@@ -15,6 +15,8 @@
 #include "app/race.h"
 #include "app/window.h"
 #include "physics/physics_world.h"
+#include "render/camera.h"
+#include "render/shader.h"
 #include "platform/win32/win32.h"
 
 uint32_t shaderProgram = 0;
@@ -95,6 +97,9 @@ int runGame(int* argc, char** argv) {
   glEnable(GL_CULL_FACE);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  shaderProgram = loadShaderProgram();
+  initLights();
 
   menu = createMenu(new Menu);
   menu->onSelect = onMenuSelect;

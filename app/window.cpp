@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "physics/glider.h"
 #include "physics/physics_world.h"
+#include "render/camera.h"
 #include "platform/win32/win32.h"
 
 void* gameWindowDC = nullptr;
@@ -121,6 +122,7 @@ void onDisplay() {
   supersonicPush();
   oneSecondTick(now);
   physicsFrame();
+  applyCameraView();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   motionBlur();
   drawHud();
