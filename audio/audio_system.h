@@ -43,5 +43,5 @@ void toggleMusicPause();
 // Plays the supersonic sound of audioSystem unless its last play is still going.
 void playSupersonicSound();
 
-// Volume of audioSystem's air channel, 0 to 1 (1.0 in the close cameras, 0.6 in the far).
+// Sets the volume of audioSystem's air channel, 0 to 1; the camera keys pass 1.0 or 0.6.
 void setAirVolume(float volume);
