@@ -55,8 +55,12 @@ std::unique_ptr<KFbxImporter> KFbxImporter::create(KFbxSdkManager&, const char*)
 bool KFbxImporter::initialize(const char* fileName) {
   document_.reset();
   error_.clear();
+  if (!fileName) {
+    error_ = "no file name";
+    return false;
+  }
   auto document = std::make_unique<fbx::Document>();
-  if (!fileName || !fbx::loadDocument(fileName, *document, error_)) return false;
+  if (!fbx::loadDocument(fileName, *document, error_)) return false;
   document_ = std::move(document);
   return true;
 }
