@@ -9,6 +9,7 @@
 #include "app/race.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "audio/audio_system.h"
 #include "physics/glider.h"
 #include "platform/win32/win32.h"
 
@@ -18,7 +19,7 @@ namespace {
 // it was set (measured from the window's start, not from the key press).
 constexpr uint32_t kStatusShownMs = 900;
 
-const char* musicTitle() { return ""; }
+const char* musicTitle() { return audioSystem != nullptr ? audioSystem->currentTrackName : ""; }
 
 HudRow& addRow(HudRow (&rows)[kMaxHudRows], int32_t& count, float x, float y,
                const int32_t* font) {

@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/race.h"
 #include "app/startup.h"
+#include "audio/audio_system.h"
 #include "models/model.h"
 #include "physics/glider.h"
 #include "render/camera.h"
@@ -53,9 +54,17 @@ void toggle(bool& flag, const char* onText, const char* offText) {
   setStatus(flag ? onText : offText);
 }
 
-void selectCamera(int32_t mode, float followDivisor) {
+// The laser loop plays silently from start-up; the fire key only turns it up and down.
+void setLaserVolume(float volume) {
+  if (audioSystem != nullptr && audioSystem->laserChannel != nullptr) {
+    audioSystem->laserChannel->setVolume(volume);
+  }
+}
+
+void selectCamera(int32_t mode, float followDivisor, float airVolume) {
   cameraMode = mode;
   cameraFollowDivisor = followDivisor;
+  setAirVolume(airVolume);
 }
 
 void resetLookDirection() { lookDirection = Vector3{0.0f, 0.0f, -1.0f}; }
@@ -64,17 +73,20 @@ void resetLookDirection() { lookDirection = Vector3{0.0f, 0.0f, -1.0f}; }
 // air louder; the chase modes 3..5 look ahead again.
 void cameraKey(unsigned char key) {
   if (key == '1' || key == '2') {
-    selectCamera(key - '0', 2.0f);
+    selectCamera(key - '0', 2.0f, 1.0f);
     return;
   }
-  selectCamera(key - '0', key == '5' ? 4.0f : 2.0f);
   resetLookDirection();
+  selectCamera(key - '0', key == '5' ? 4.0f : 2.0f, 0.6f);
 }
 
 void characterCommand(unsigned char key) {
   switch (key) {
     case kKeyEsc:
     case 'p': togglePause(); break;
+    case kKeySpace: setLaserVolume(0.0f); break;
+    case '0': playNextTrack(audioSystem); break;
+    case '9': toggleMusicPause(); break;
     case '1': case '2': case '3': case '4': case '5': cameraKey(key); break;
     case 'r': resetLookDirection(); break;
     case 'b': toggle(shadingEnabled, "Shading - ON", "Shading - OFF"); break;
@@ -154,6 +166,7 @@ void heldLetter(int code) {
 void onKeyDown(unsigned char key, int, int) {
   keyState[key] = 1;
   if (handleMenuKey(key)) return;
+  if (key == kKeySpace) setLaserVolume(1.0f);
 }
 
 void onKeyUp(unsigned char key, int, int) {
