@@ -95,7 +95,8 @@ TEST_F(HudTest, OneLapLinePerLapBegunWithBlankPaddedFields) {
 TEST_F(HudTest, StatusMessageShowsOnlyInTheFirst900MsOfTheSecondWindow) {
   statusMessage = "Shading - OFF";
   statusMessageVisible = true;
-  const HudRow* shown = rowAt(layout(fpsWindowStart + 100), 20, 370);
+  const std::vector<HudRow> rows = layout(fpsWindowStart + 100);
+  const HudRow* shown = rowAt(rows, 20, 370);
   ASSERT_NE(shown, nullptr);
   EXPECT_STREQ(shown->text, "Shading - OFF");
   EXPECT_TRUE(statusMessageVisible);
