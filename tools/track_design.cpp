@@ -101,7 +101,7 @@ TrackDesign makeDesign() {
       {364, 31}, {400, 36}, {440, 46}, {470, 48},
   };
   d.levelZones = {
-      {211.0, -42.0, 48.0, 60.0, 160.0},  // first pyramid, the start and the straight ahead
+      {211.0, -42.0, 48.0, 60.0, 110.0},  // first pyramid, the start and the straight ahead
       {-82.5, -96.0, 12.0, 40.0, 40.0},   // second pyramid
   };
   d.gaps = {
