@@ -14,6 +14,7 @@
 #include "app/menu.h"
 #include "app/race.h"
 #include "app/window.h"
+#include "audio/audio_system.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/shader.h"
@@ -101,6 +102,8 @@ int runGame(int* argc, char** argv) {
   shaderProgram = loadShaderProgram();
   initLights();
 
+  initAudioSystem();
+
   menu = createMenu(new Menu);
   menu->onSelect = onMenuSelect;
 
@@ -111,6 +114,7 @@ int runGame(int* argc, char** argv) {
   createWorld();
 
   std::cout << "\nFINISHED! Enjoy ...\n" << std::endl;
+  playNextTrack(audioSystem);
 
   stepPhysics(false);
   clearLapTimes();

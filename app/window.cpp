@@ -15,6 +15,7 @@
 #include "app/race.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "audio/audio_system.h"
 #include "physics/glider.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
@@ -56,9 +57,16 @@ void reportGlError() {
   }
 }
 
+// Frame step 3: the air sound's pitch follows the glider's speed.
+void setAirPitch() {
+  if (audioSystem == nullptr || audioSystem->airChannel == nullptr) return;
+  audioSystem->airChannel->setFrequency(airFrequency(glider != nullptr ? glider->speed : 1.0f));
+}
+
 // Frame step 4: the glider's nudge through the sound barrier.
 void supersonicPush() {
   if (glider == nullptr || !inSupersonicBand(glider->speed)) return;
+  playSupersonicSound();
   applyScaledForce(glider->actor, physicsWorld, Vector3{1.0f, 0.0f, 0.0f}, 5000.0f, 1);
 }
 
@@ -118,6 +126,7 @@ void onDisplay() {
   reportGlError();
   const uint32_t now = timeGetTime();
   updateLapClock(now);
+  setAirPitch();
   frameCount += 1;
   supersonicPush();
   oneSecondTick(now);
@@ -140,4 +149,12 @@ void onReshape(int width, int height) {
   aspectRatio = aspectFor(width, height);
 }
 
-void onIdle() { glutPostRedisplay(); }
+void onIdle() {
+  // No title has played yet when the play-list is empty; that counts as not playing.
+  bool playing = false;
+  if (audioSystem != nullptr && audioSystem->musicChannel != nullptr) {
+    audioSystem->musicChannel->isPlaying(&playing);
+  }
+  if (!playing && audioSystem != nullptr) playNextTrack(audioSystem);
+  glutPostRedisplay();
+}
