@@ -103,8 +103,9 @@ struct NxSpringDesc {
   float targetValue = 0.0f;  // 0 fully extended .. 1 fully compressed
 };
 
-// A tyre curve of force per unit load over slip: rising from 0 to the extremum, falling
-// to the asymptote, flat beyond it. The stiffness factor scales the whole curve.
+// A tyre curve of force per unit load over slip (the tyre's sliding speed): rising from
+// 0 to the extremum, falling to the asymptote, flat beyond it. The stiffness factor
+// scales the whole curve (see platform/physics/wheel_model.h for the units).
 struct NxTireFunctionDesc {
   float extremumSlip = 1.0f;
   float extremumValue = 0.02f;
@@ -142,8 +143,8 @@ struct NxWheelContactData {
   NxVec3 longitudinalDirection;  // world, rolling direction in the ground plane
   NxVec3 lateralDirection;       // world
   float contactForce = 0.0f;     // suspension force pressing the wheel down (>= 0)
-  float longitudinalSlip = 0.0f;
-  float lateralSlip = 0.0f;
+  float longitudinalSlip = 0.0f;  // rim speed - ground speed, units per second
+  float lateralSlip = 0.0f;       // sideways sliding speed, units per second
   float contactPosition = 0.0f;  // distance from the mount to the contact along -y
 };
 

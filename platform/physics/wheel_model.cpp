@@ -82,10 +82,9 @@ NxVec3 tyreForces(const WheelSetup& setup, WheelState& state, const NxMat34& mou
   state.lateralDirection = lateral;
   const float vLong = v.dot(longitudinal);
   const float vLat = v.dot(lateral);
-  const float speedRef = std::max(std::fabs(vLong), kSlipSpeedFloor);
   const float rimSlip = state.axleSpeed * setup.radius - vLong;  // > 0: the rim outruns the ground
-  state.longitudinalSlip = rimSlip / speedRef;
-  state.lateralSlip = vLat / speedRef;
+  state.longitudinalSlip = rimSlip;
+  state.lateralSlip = vLat;
 
   const NxVec3& at = state.hit.point;
   const float longCap = tyreForcePerLoad(setup.longitudinal, state.longitudinalSlip) * state.load;

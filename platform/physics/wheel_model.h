@@ -2,22 +2,21 @@
 // suspension, the tyre forces and the axle. The ground is reached only through
 // GroundRay, so a wheel can run on a flat test plane as well as in a scene.
 //
-// Tyre model. A tyre curve (NxTireFunctionDesc) gives, over the slip, a value that the
-// stiffness factor scales; value x stiffness x kTyreStiffnessUnit is the tyre's force per
-// unit of wheel load (a friction coefficient). So the engine's default curve (extremum
-// 0.02, stiffness 1e6) grips with 20 times the load, a stiffness of 1e5 with 0.003 with
-// 0.3 times the load. The force is further limited to what removes the slip within the
-// sub-step (it never overshoots, which keeps huge stiffness factors stable), and the
-// two directions together to the friction ellipse of their peak values.
+// Tyre model. A slip is the speed at which the tyre slides over the ground, in units per
+// second: along the rolling direction the rim's speed minus the ground's, across it the
+// sideways speed. A tyre curve (NxTireFunctionDesc) gives, over the slip, a value that
+// the stiffness factor scales; value x stiffness x kTyreStiffnessUnit is the tyre's force
+// per unit of wheel load (a friction coefficient). So the engine's default curve
+// (extremum 0.02, stiffness 1e6) grips with 20 times the load, a stiffness of 1e5 with
+// 0.003 with 0.3 times the load. The force is further limited to what removes the slip
+// within the sub-step (it never overshoots, which keeps huge stiffness factors stable),
+// and the two directions together to the friction ellipse of their peak values.
 #pragma once
 
 #include "platform/physics/nx_math.h"
 #include "platform/physics/nx_shapes.h"
 
 constexpr float kTyreStiffnessUnit = 0.001f;
-// Slips are relative to the ground speed but never to less than this (units per second),
-// so that a wheel at rest has finite slips.
-constexpr float kSlipSpeedFloor = 1.0f;
 
 // What the wheel finds under it.
 struct GroundHit {
@@ -58,8 +57,8 @@ struct WheelState {
   float load = 0.0f;            // wheelForces: suspension force, >= 0
   NxVec3 longitudinalDirection; // wheelForces: rolling direction in the ground plane
   NxVec3 lateralDirection;      // wheelForces
-  float longitudinalSlip = 0.0f;
-  float lateralSlip = 0.0f;
+  float longitudinalSlip = 0.0f;  // wheelForces: rim speed - ground speed, units/s
+  float lateralSlip = 0.0f;       // wheelForces: sideways sliding speed, units/s
   float axleSpeed = 0.0f;       // wheelForces: radians per second, + rolling forward
 };
 
@@ -85,7 +84,7 @@ struct WheelForce {
   NxVec3 point;  // world, where it acts (the contact point)
 };
 
-// Force per unit load of a tyre curve at |slip|.
+// Force per unit load of a tyre curve at |slip| (units per second of sliding).
 float tyreForcePerLoad(const NxTireFunctionDesc& curve, float slip);
 
 // Casts from the mount (the shape's global pose) along its -y over travel + radius.
