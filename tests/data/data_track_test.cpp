@@ -236,6 +236,24 @@ TEST(Track, KeepsClearOfTheSculpture) {
   double nearest = 1e9;
   for (const Vec3& p : track().physicsVertices) nearest = std::min(nearest, length(p - kSculptureCentre));
   EXPECT_GT(nearest, sweep + 6.0);
+  RayHit ground = castDown(track().terrain, kSculptureCentre, 1000.0);
+  ASSERT_TRUE(ground.hit);
+  EXPECT_GT(ground.distance, sweep);  // no hill reaches into it either
+}
+
+// The game takes the nearest waypoint as the glider's place on the lap: no stretch of road
+// may pass close to another, or a lap could count early or a respawn jump elsewhere.
+TEST(Track, StretchesKeepApart) {
+  const std::vector<Vec3>& w = track().waypoints;
+  int count = static_cast<int>(w.size());
+  for (int i = 0; i < count; ++i) {
+    for (int j = 0; j < count; ++j) {
+      int apart = std::min(std::abs(i - j), count - std::abs(i - j));
+      if (apart > 12) {
+        ASSERT_GT(length(w[i] - w[j]), 60.0) << i << " and " << j;
+      }
+    }
+  }
 }
 
 // A glider leaving each lip flies a parabola (with the take-off impulses of 2100 up and
