@@ -10,7 +10,10 @@
 #include "app/startup.h"
 #include "audio/audio_system.h"
 #include "models/model.h"
+#include "physics/actors.h"
 #include "physics/glider.h"
+#include "physics/physics_world.h"
+#include "platform/physics/nx_physics.h"
 #include "render/camera.h"
 
 uint8_t keyState[256] = {};
@@ -80,6 +83,13 @@ void cameraKey(unsigned char key) {
   selectCamera(key - '0', key == '5' ? 4.0f : 2.0f, 0.6f);
 }
 
+// Key l may come while a physics step runs; the engine queues the releases and
+// creations and applies them when the frame collects the step.
+void rebuildPyramids() {
+  buildBoxPyramid(pyramidBase1, pyramidActors1);
+  buildBoxPyramid(pyramidBase2, pyramidActors2);
+}
+
 void characterCommand(unsigned char key) {
   switch (key) {
     case kKeyEsc:
@@ -101,6 +111,7 @@ void characterCommand(unsigned char key) {
     case 'm': motionBlurEnabled = !motionBlurEnabled; break;
     case 'u': fixedTimeStep = !fixedTimeStep; break;
     case 'z': physicsDebugDraw = !physicsDebugDraw; break;
+    case 'l': rebuildPyramids(); break;
     default: break;
   }
 }
@@ -153,6 +164,7 @@ void specialCommand(int key) {
 // beats a), ignored while the menu shows.
 void heldLetter(int code) {
   switch (code) {
+    case kKeySpace: fireLaserSphere(); break;
     case 'a': glider->steerTarget = glider->minSteer; break;
     case 'd': glider->steerTarget = glider->maxSteer; break;
     case 's': glider->thrustTarget = glider->minThrust; break;
@@ -204,4 +216,18 @@ void processHeldKeys() {
   if (rightKeyHeld) glider->steerTarget = glider->maxSteer;
 }
 
-void fireLaserSphere() {}
+void fireLaserSphere() {
+  // Unsigned, so the slot stays inside the ring whatever the count.
+  const uint32_t slot = static_cast<uint32_t>(laserCount) % kLaserSlots;
+  NxActor*& actor = laserActors[slot];
+  if (actor != nullptr && physicsWorld != nullptr && physicsWorld->scene != nullptr) {
+    physicsWorld->scene->releaseActor(*actor);
+  }
+  actor = createSphereActor(1.0f, 10.0f);
+  if (actor != nullptr) {
+    const double speed = glider != nullptr ? glider->speed : 1.0;
+    const auto v = static_cast<float>(speed * 3.0 + 200.0);
+    actor->setLinearVelocity(NxVec3(gliderForward.x * v, gliderForward.y * v, gliderForward.z * v));
+  }
+  laserCount += 1;
+}

@@ -33,6 +33,8 @@ class GameFlowTest : public ::testing::Test {
 
     for (uint8_t& k : keyState) k = 0;
     upKeyHeld = downKeyHeld = leftKeyHeld = rightKeyHeld = false;
+    laserCount = 0;
+    for (NxActor*& a : laserActors) a = nullptr;
 
     shadingEnabled = diffuseMappingEnabled = normalMappingEnabled = true;
     parallaxMappingEnabled = motionBlurEnabled = alphaBlendingEnabled = true;
