@@ -12,6 +12,7 @@
 #include "models/model.h"
 #include "physics/actors.h"
 #include "physics/glider.h"
+#include "physics/glider_control.h"
 #include "physics/physics_world.h"
 #include "platform/physics/nx_physics.h"
 #include "render/camera.h"
@@ -168,6 +169,7 @@ void heldLetter(int code) {
     case 'a': glider->steerTarget = glider->minSteer; break;
     case 'd': glider->steerTarget = glider->maxSteer; break;
     case 's': glider->thrustTarget = glider->minThrust; break;
+    case 't': resetGlider(glider, getRespawnPose(glider)); break;
     case 'w': glider->thrustTarget = glider->maxThrust; break;
     default: break;
   }

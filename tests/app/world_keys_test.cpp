@@ -120,4 +120,30 @@ TEST_F(WorldKeysTest, KeyLRebuildsBothPyramidsAtTheirStartEvenDuringAStep) {
   EXPECT_EQ(pyramidActors2[5], standing) << "not while the menu shows";
 }
 
+TEST_F(WorldKeysTest, HoldingTKeepsTheGliderOnItsRespawnPose) {
+  glider->actor = createBoxActor(Vector3{0.0f, 50.0f, 0.0f}, &world_, 1);
+  ASSERT_NE(glider->actor, nullptr);
+  Pose& respawn = glider->respawnPose;
+  const float quarter[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};  // a quarter turn about +Y
+  for (int i = 0; i < 9; ++i) respawn.rotation[i] = quarter[i];
+  respawn.position = Vector3{10.0f, 20.0f, 30.0f};
+  glider->thrustTarget = glider->thrust = 99.0f;
+  glider->actor->setLinearVelocity(NxVec3(0.0f, 0.0f, 40.0f));
+
+  onKeyDown('t', 0, 0);
+  runningFrames(30);
+  EXPECT_EQ(glider->thrust, 0.0f) << "the reset clears the inputs";
+  const NxVec3 p = glider->actor->getGlobalPosition();
+  EXPECT_NEAR(p.x, 10.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 20.0f, 0.01f) << "one step of fall at most";
+  EXPECT_NEAR(p.z, 30.0f, 1e-3f);
+  const NxMat33 r = glider->actor->getGlobalOrientation();
+  const NxVec3 forward = r * NxVec3(1.0f, 0.0f, 0.0f);
+  EXPECT_NEAR(forward.z, -1.0f, 1e-4f);
+
+  onKeyUp('t', 0, 0);
+  runningFrames(30);
+  EXPECT_LT(glider->actor->getGlobalPosition().y, 18.0f) << "released: it falls";
+}
+
 }  // namespace
