@@ -15,6 +15,7 @@
 #include "app/race.h"
 #include "app/window.h"
 #include "audio/audio_system.h"
+#include "physics/glider.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/shader.h"
@@ -112,6 +113,9 @@ int runGame(int* argc, char** argv) {
   fontSmall = makeFont(-20, FW_DONTCARE);
 
   createWorld();
+  glider = createGlider(new Glider, Vector3{200.0f, 52.0f, -100.0f},
+                        Vector3{0.0f, 1.6584072f, 0.0f});
+  appendModel(glider->model);
 
   std::cout << "\nFINISHED! Enjoy ...\n" << std::endl;
   playNextTrack(audioSystem);

@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "audio/audio_system.h"
 #include "physics/glider.h"
+#include "physics/glider_control.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "platform/win32/win32.h"
@@ -84,6 +85,7 @@ void physicsFrame() {
   if (physicsWorld == nullptr || physicsWorld->scene == nullptr) return;
   if (!paused) {
     waitForPhysicsStep(physicsWorld);
+    updateGlider();
     processHeldKeys();
   }
   stepPhysics(paused);
