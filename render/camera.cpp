@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/race.h"
 #include "app/window.h"
+#include "physics/glider_control.h"
 #include "render/camera_math.h"
 
 Vector3 cameraPosition{0.0f, 0.0f, 0.0f};
@@ -25,6 +26,8 @@ void initLights() {
   glEnable(GL_LIGHT0);
   glEnable(GL_LIGHTING);
 }
+
+void updateCamera() { updateCameraFromPose(fetchGliderPose()); }
 
 void updateCameraFromPose(const Pose& pose) {
   float inverse[9];

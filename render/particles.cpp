@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "render/gl_state.h"
+
 namespace {
 
 void loadParticleTexture(ParticleSystem* system) {
@@ -76,7 +78,7 @@ void drawParticleQuad(float t) {
   glTexCoord2f(1.0f, 1.0f);
   glVertex3f(0.0f, s, s);
   glEnd();
-  glPopAttrib();
+  popCurrentColourAttrib();
 }
 
 void runParticleSystem(ParticleSystem* system, bool alphaBlending) {

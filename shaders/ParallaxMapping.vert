@@ -21,7 +21,13 @@ void main() {
 
   float normalLength = length(gl_Normal);
   vec3 n = normalLength > 0.0 ? gl_Normal / normalLength : vec3(0.0, 0.0, 1.0);
+  // A vertex whose texture coordinates left it no tangent (zero, or along the normal)
+  // still needs a whole frame, or the light would be measured along the normal only;
+  // any direction across the surface serves, its normal map then merely turned.
   vec3 t = gl_MultiTexCoord1.xyz;
+  t -= n * dot(t, n);
+  if (dot(t, t) < 1e-12) t = cross(n, abs(n.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0));
+  t = normalize(t);
   vec3 alongU = -t;
   vec3 alongV = cross(t, n);
 

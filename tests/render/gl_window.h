@@ -10,8 +10,13 @@
 
 namespace render_test {
 
+// The one window of a test process; every test draws into its lower-left corner.
+constexpr int kWindowWidth = 320;
+constexpr int kWindowHeight = 240;
+
 // Opens the window on first use (RGBA, double buffer, depth, accumulation, as the game
-// asks) and makes its back buffer the target of drawing and reading.
+// asks), sets a viewport of the given size (at most the window's) and makes the back
+// buffer the target of drawing and reading.
 inline void openGlWindow(int width, int height) {
   static bool opened = false;
   if (!opened) {
@@ -20,11 +25,13 @@ inline void openGlWindow(int width, int height) {
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ACCUM);
-    glutInitWindowSize(width, height);
+    glutInitWindowSize(kWindowWidth, kWindowHeight);
     glutCreateWindow("render");
     ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
     opened = true;
   }
+  ASSERT_LE(width, kWindowWidth);
+  ASSERT_LE(height, kWindowHeight);
   glViewport(0, 0, width, height);
   glDrawBuffer(GL_BACK);
   glReadBuffer(GL_BACK);
