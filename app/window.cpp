@@ -20,6 +20,7 @@
 #include "physics/glider_control.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
+#include "render/scene.h"
 #include "platform/win32/win32.h"
 
 void* gameWindowDC = nullptr;
@@ -89,6 +90,7 @@ void physicsFrame() {
     processHeldKeys();
   }
   stepPhysics(paused);
+  updateCamera();
 }
 
 // Frame step 8: keep g of the previous image, blend in 1 - g of this one.
@@ -135,6 +137,7 @@ void onDisplay() {
   physicsFrame();
   applyCameraView();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawScene();
   motionBlur();
   drawHud();
   drawMenu();
