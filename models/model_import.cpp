@@ -22,11 +22,11 @@ struct Bounds {
 // Control points with the node offset added, in game axes, three doubles each.
 std::vector<double> gamePoints(KFbxMesh* mesh, const KFbxVector4& offset) {
   const int count = mesh->getControlPointsCount();
-  const KFbxVector4* points = mesh->getControlPoints();
+  const double* points = mesh->getControlPoints();
   std::vector<double> game(3 * static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
-    const double file[3] = {points[k][0] + offset[0], points[k][1] + offset[1],
-                            points[k][2] + offset[2]};
+    const double file[3] = {points[3 * k] + offset[0], points[3 * k + 1] + offset[1],
+                            points[3 * k + 2] + offset[2]};
     fileToGameAxes(file, &game[3 * k]);
   }
   return game;
@@ -79,12 +79,9 @@ void fillNormals(Model* model, KFbxMesh* mesh) {
 // shorter set is padded with zeros up to the control-point count.
 void fillTexCoords(Model* model, KFbxMesh* mesh) {
   model->texCoordCount = mesh->getTextureUVCount(KFbxLayer::eDIFFUSE_TEXTURES);
-  const KFbxVector2* uvs = mesh->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES);
+  const double* uvs = mesh->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES);
   model->texCoords.assign(2 * static_cast<size_t>(std::max(model->texCoordCount, model->controlPointCount)), 0.0f);
-  for (int j = 0; j < model->texCoordCount; ++j) {
-    model->texCoords[2 * j] = static_cast<float>(uvs[j][0]);
-    model->texCoords[2 * j + 1] = static_cast<float>(uvs[j][1]);
-  }
+  for (int n = 0; n < 2 * model->texCoordCount; ++n) model->texCoords[n] = static_cast<float>(uvs[n]);
 }
 
 // Replaces everything an earlier mesh child filled.

@@ -19,7 +19,8 @@ struct Token {
 
 class Tokenizer {
  public:
-  Tokenizer(const std::vector<char>& bytes, std::string& error) : bytes_(bytes), error_(error) {}
+  Tokenizer(const char* bytes, uint64_t size, std::string& error)
+      : bytes_(bytes), size_(size), error_(error) {}
 
   // False on a string that never closes.
   bool peek(Token& token) {
@@ -43,12 +44,12 @@ class Tokenizer {
   }
 
   void skipBlanks() {
-    while (at_ < bytes_.size()) {
+    while (at_ < size_) {
       char c = bytes_[at_];
       if (isSpace(c)) {
         ++at_;
       } else if (c == ';') {
-        while (at_ < bytes_.size() && bytes_[at_] != '\n') ++at_;
+        while (at_ < size_ && bytes_[at_] != '\n') ++at_;
       } else {
         break;
       }
@@ -59,7 +60,7 @@ class Tokenizer {
     skipBlanks();
     token.offset = at_;
     token.size = 0;
-    if (at_ >= bytes_.size()) {
+    if (at_ >= size_) {
       token.kind = TokenKind::kEnd;
       return true;
     }
@@ -72,36 +73,37 @@ class Tokenizer {
     }
     if (c == '"') {
       uint64_t close = at_ + 1;
-      while (close < bytes_.size() && bytes_[close] != '"') ++close;
-      if (close >= bytes_.size()) return fail("string never closes", at_);
+      while (close < size_ && bytes_[close] != '"') ++close;
+      if (close >= size_) return fail("string never closes", at_);
       token.kind = TokenKind::kString;
       token.offset = at_ + 1;
       token.size = close - at_ - 1;
       at_ = close + 1;
       return true;
     }
-    while (at_ < bytes_.size() && !isDelimiter(bytes_[at_])) ++at_;
+    while (at_ < size_ && !isDelimiter(bytes_[at_])) ++at_;
     token.size = at_ - token.offset;
     token.kind = TokenKind::kWord;
-    if (at_ < bytes_.size() && bytes_[at_] == ':') {
+    if (at_ < size_ && bytes_[at_] == ':') {
       token.kind = TokenKind::kName;
       ++at_;
     }
     return true;
   }
 
-  const std::vector<char>& bytes_;
+  const char* bytes_;
+  uint64_t size_;
   std::string& error_;
   uint64_t at_ = 0;
   Token peeked_;
   bool hasPeeked_ = false;
 };
 
-bool parseElements(Tokenizer& tokens, const std::vector<char>& bytes, Element& parent,
+bool parseElements(Tokenizer& tokens, const char* bytes, Element& parent,
                    int depth);
 
 // The values after a name, then the element's children when a brace follows.
-bool parseValues(Tokenizer& tokens, const std::vector<char>& bytes, Element& element,
+bool parseValues(Tokenizer& tokens, const char* bytes, Element& element,
                  int depth) {
   for (;;) {
     Token token;
@@ -131,7 +133,7 @@ bool parseValues(Tokenizer& tokens, const std::vector<char>& bytes, Element& ele
 }
 
 // Elements up to the closing brace of `parent` (depth > 0) or the end of the file.
-bool parseElements(Tokenizer& tokens, const std::vector<char>& bytes, Element& parent,
+bool parseElements(Tokenizer& tokens, const char* bytes, Element& parent,
                    int depth) {
   for (;;) {
     Token token;
@@ -146,7 +148,7 @@ bool parseElements(Tokenizer& tokens, const std::vector<char>& bytes, Element& p
     if (token.kind != TokenKind::kName) return tokens.fail("expected an element name", token.offset);
     parent.children.emplace_back();
     Element& element = parent.children.back();
-    element.name.assign(bytes.data() + token.offset, token.size);
+    element.name.assign(bytes + token.offset, token.size);
     if (!parseValues(tokens, bytes, element, depth)) return false;
   }
 }
@@ -155,8 +157,8 @@ bool parseElements(Tokenizer& tokens, const std::vector<char>& bytes, Element& p
 
 bool parseAsciiDocument(Document& document, std::string& error) {
   document.binary = false;
-  Tokenizer tokens(document.bytes, error);
-  if (!parseElements(tokens, document.bytes, document.root, 0)) return false;
+  Tokenizer tokens(document.bytes.get(), document.size, error);
+  if (!parseElements(tokens, document.bytes.get(), document.root, 0)) return false;
   const Element* header = findChild(document.root, "FBXHeaderExtension");
   const Element* version = header ? findChild(*header, "FBXVersion") : nullptr;
   int64_t number = 0;

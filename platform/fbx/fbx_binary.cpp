@@ -150,8 +150,8 @@ bool readRecord(const Reader& r, uint64_t& at, uint64_t limit, int depth, Elemen
 }  // namespace
 
 bool parseBinaryDocument(Document& document, std::string& error) {
-  const auto* data = reinterpret_cast<const unsigned char*>(document.bytes.data());
-  const uint64_t size = document.bytes.size();
+  const auto* data = reinterpret_cast<const unsigned char*>(document.bytes.get());
+  const uint64_t size = document.size;
   if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0 || data[21] != 0x1a) {
     error = "not a binary FBX file";
     return false;

@@ -1,6 +1,7 @@
 // Reading the file and decoding property values, for both encodings. Deflated arrays
-// inflate straight into the caller's vector when the element types agree.
-#include <zlib.h>
+// inflate straight into the caller's vector when the element types agree; libdeflate
+// inflates a whole buffer at once about twice as fast as zlib's streaming inflate.
+#include <libdeflate.h>
 
 #include <charconv>
 #include <cstring>
@@ -21,12 +22,12 @@ const char kBinaryMagic[] = "Kaydara FBX Binary";
 template <typename T>
 T load(const Document& document, uint64_t offset) {
   T value;
-  std::memcpy(&value, document.bytes.data() + offset, sizeof value);
+  std::memcpy(&value, document.bytes.get() + offset, sizeof value);
   return value;
 }
 
 const char* text(const Document& document, const Property& property) {
-  return document.bytes.data() + property.offset;
+  return document.bytes.get() + property.offset;
 }
 
 bool parseAsciiNumber(const Document& document, const Property& property, int64_t& value) {
@@ -61,11 +62,14 @@ bool decodeArray(const Document& document, const Property& property, void* out) 
     return true;
   }
   if (bytes == 0) return true;
-  uLongf produced = static_cast<uLongf>(bytes);
-  int status = uncompress(static_cast<Bytef*>(out), &produced,
-                          reinterpret_cast<const Bytef*>(text(document, property)),
-                          static_cast<uLong>(property.size));
-  return status == Z_OK && produced == bytes;
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (!inflater) return false;
+  // Without an out-size pointer, success means exactly `bytes` bytes and a valid checksum.
+  libdeflate_result result = libdeflate_zlib_decompress(
+      inflater, text(document, property), static_cast<size_t>(property.size), out,
+      static_cast<size_t>(bytes), nullptr);
+  libdeflate_free_decompressor(inflater);
+  return result == LIBDEFLATE_SUCCESS;
 }
 
 // Converts one stored element to T; false when it does not fit (a fraction or an
@@ -132,15 +136,24 @@ bool readScalar(const Document& document, const Property& property, double& valu
   return readReal(document, property, value);
 }
 
+// The properties that hold an element's numbers: an ASCII 7.x array keeps them in its
+// "a" child.
+const std::vector<Property>& numberProperties(const Document& document, const Element& element) {
+  if (!document.binary) {
+    if (const Element* block = findChild(element, "a")) return block->properties;
+  }
+  return element.properties;
+}
+
+bool isArray(const std::vector<Property>& properties) {
+  return properties.size() == 1 && elementSize(properties[0].type) != 0;
+}
+
 template <typename T>
 bool readNumbers(const Document& document, const Element& element, std::vector<T>& values) {
   values.clear();
-  const Element* source = &element;
-  if (!document.binary) {
-    if (const Element* block = findChild(element, "a")) source = block;
-  }
-  const std::vector<Property>& properties = source->properties;
-  if (properties.size() == 1 && elementSize(properties[0].type) != 0) {
+  const std::vector<Property>& properties = numberProperties(document, element);
+  if (isArray(properties)) {
     return readArray(document, properties[0], values);
   }
   values.resize(properties.size());
@@ -163,14 +176,17 @@ bool loadDocument(const std::string& path, Document& document, std::string& erro
     error = "cannot read " + path;
     return false;
   }
-  document.bytes.resize(static_cast<size_t>(size));
+  // Not a vector: zero-filling a large file's buffer only to overwrite it costs as much
+  // as the parse of its raw arrays.
+  document.size = static_cast<uint64_t>(size);
+  document.bytes.reset(new char[document.size]);
   file.seekg(0);
-  if (!file.read(document.bytes.data(), size)) {
+  if (!file.read(document.bytes.get(), size)) {
     error = "cannot read " + path;
     return false;
   }
-  bool binary = document.bytes.size() >= sizeof kBinaryMagic - 1 &&
-                std::memcmp(document.bytes.data(), kBinaryMagic, sizeof kBinaryMagic - 1) == 0;
+  bool binary = document.size >= sizeof kBinaryMagic - 1 &&
+                std::memcmp(document.bytes.get(), kBinaryMagic, sizeof kBinaryMagic - 1) == 0;
   return binary ? parseBinaryDocument(document, error) : parseAsciiDocument(document, error);
 }
 
@@ -219,6 +235,11 @@ bool readReals(const Document& document, const Element& element, std::vector<dou
 bool readIntegers(const Document& document, const Element& element,
                   std::vector<int32_t>& values) {
   return readNumbers(document, element, values);
+}
+
+uint64_t arrayLength(const Document& document, const Element& element) {
+  const std::vector<Property>& properties = numberProperties(document, element);
+  return isArray(properties) ? properties[0].count : properties.size();
 }
 
 }  // namespace fbx

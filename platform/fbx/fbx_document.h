@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct Element {
 };
 
 struct Document {
-  std::vector<char> bytes;  // the whole file; every property points into it
+  std::unique_ptr<char[]> bytes;  // the whole file; every property points into it
+  uint64_t size = 0;
   bool binary = false;
   uint32_t version = 0;     // 6100, 7400, 7500, ...
   Element root;             // the top-level elements are its children
@@ -37,7 +39,7 @@ struct Document {
 // Reads and parses a file. False when it cannot be read or is not a well-formed FBX
 // document; the reason goes to `error`.
 bool loadDocument(const std::string& path, Document& document, std::string& error);
-// The two parsers, on document.bytes already filled.
+// The two parsers, on document.bytes and size already filled.
 bool parseBinaryDocument(Document& document, std::string& error);
 bool parseAsciiDocument(Document& document, std::string& error);
 
@@ -55,5 +57,7 @@ bool readText(const Document& document, const Property& property, std::string& v
 bool readReals(const Document& document, const Element& element, std::vector<double>& values);
 bool readIntegers(const Document& document, const Element& element,
                   std::vector<int32_t>& values);
+// How many numbers those two would read, without decoding anything.
+uint64_t arrayLength(const Document& document, const Element& element);
 
 }  // namespace fbx

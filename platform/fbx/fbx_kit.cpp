@@ -12,7 +12,8 @@ bool KFbxMesh::getPolygonVertexNormal(int polygon, int corner, KFbxVector4& norm
   if (corner >= polygonStarts_[polygon + 1] - first) return false;
   int entry = first + corner;
   if (entry >= layers_[0].getNormalCount()) return false;
-  normal = layers_[0].getNormals()[entry];
+  const double* values = layers_[0].getNormals() + 3 * entry;
+  normal = KFbxVector4{{values[0], values[1], values[2], 0.0}};
   return true;
 }
 
@@ -21,7 +22,7 @@ int KFbxMesh::getTextureUVCount(int channel) const {
   return layers_[0].getUVCount();
 }
 
-const KFbxVector2* KFbxMesh::getTextureUV(int channel) const {
+const double* KFbxMesh::getTextureUV(int channel) const {
   if (getTextureUVCount(channel) == 0) return nullptr;
   return layers_[0].getUVs();
 }

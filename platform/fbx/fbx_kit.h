@@ -24,12 +24,6 @@ struct KFbxVector4 {
   double operator[](int i) const { return values[i]; }
 };
 
-struct KFbxVector2 {
-  double values[2] = {0.0, 0.0};
-  double& operator[](int i) { return values[i]; }
-  double operator[](int i) const { return values[i]; }
-};
-
 // Created once and kept for the whole run; importers and scenes are made through it.
 class KFbxSdkManager {
  public:
@@ -51,30 +45,33 @@ class KFbxNodeAttribute {
 class KFbxGeometryBase : public KFbxNodeAttribute {
  public:
   using KFbxNodeAttribute::KFbxNodeAttribute;
-  int getControlPointsCount() const { return static_cast<int>(controlPoints_.size()); }
-  // x, y, z and w = 1 per control point; null when there are none.
-  KFbxVector4* getControlPoints() { return controlPoints_.empty() ? nullptr : controlPoints_.data(); }
+  int getControlPointsCount() const { return static_cast<int>(controlPoints_.size() / 3); }
+  // x, y, z per control point, as the file stores them; null when there are none.
+  const double* getControlPoints() const {
+    return controlPoints_.empty() ? nullptr : controlPoints_.data();
+  }
 
  private:
   friend struct fbx::SceneBuilder;
-  std::vector<KFbxVector4> controlPoints_;
+  std::vector<double> controlPoints_;
 };
 
-// One layer of a mesh: its normal array and its main UV set, each in file order.
+// One layer of a mesh: its normal array (x, y, z each) and its main UV set (u, v each),
+// in file order.
 class KFbxLayer {
  public:
   // The texture channel of the main UV set: the one that serves diffuse textures.
   static const int eDIFFUSE_TEXTURES = 3;
 
-  int getNormalCount() const { return static_cast<int>(normals_.size()); }
-  const KFbxVector4* getNormals() const { return normals_.data(); }
-  int getUVCount() const { return static_cast<int>(uvs_.size()); }
-  const KFbxVector2* getUVs() const { return uvs_.data(); }
+  int getNormalCount() const { return static_cast<int>(normals_.size() / 3); }
+  const double* getNormals() const { return normals_.data(); }
+  int getUVCount() const { return static_cast<int>(uvs_.size() / 2); }
+  const double* getUVs() const { return uvs_.data(); }
 
  private:
   friend struct fbx::SceneBuilder;
-  std::vector<KFbxVector4> normals_;
-  std::vector<KFbxVector2> uvs_;
+  std::vector<double> normals_;
+  std::vector<double> uvs_;
 };
 
 class KFbxMesh : public KFbxGeometryBase {
@@ -92,10 +89,10 @@ class KFbxMesh : public KFbxGeometryBase {
   // the layer's mapping says. Leaves `normal` unchanged and returns false when the
   // polygon, the corner or the entry does not exist.
   bool getPolygonVertexNormal(int polygon, int corner, KFbxVector4& normal) const;
-  // Layer 0's main UV set: its entries in file order (no index array applied); 0 and
-  // null for any other channel or when layer 0 or the set is missing.
+  // Layer 0's main UV set: its entries, u and v each, in file order (no index array
+  // applied); 0 and null for any other channel or when layer 0 or the set is missing.
   int getTextureUVCount(int channel) const;
-  const KFbxVector2* getTextureUV(int channel) const;
+  const double* getTextureUV(int channel) const;
   int getLayerCount() const { return static_cast<int>(layers_.size()); }
   KFbxLayer* getLayer(int index);
 

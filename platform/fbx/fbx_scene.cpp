@@ -3,6 +3,8 @@
 #include "platform/fbx/fbx_scene.h"
 
 #include <climits>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -10,6 +12,9 @@
 #include "platform/fbx/fbx_kit.h"
 
 namespace fbx {
+
+// Below this many numbers in one mesh, starting threads costs more than it saves.
+const uint64_t kParallelValues = 1 << 18;
 
 struct SceneBuilder {
   const Document& document;
@@ -89,66 +94,97 @@ struct SceneBuilder {
     return nullptr;
   }
 
-  // The numbers of `arrayName` inside `owner`, in groups of `width`; none when absent.
-  bool readGroups(const Element* owner, const char* arrayName, size_t width,
-                  std::vector<double>& values) {
-    values.clear();
-    const Element* array = owner ? findChild(*owner, arrayName) : nullptr;
-    if (!array) return true;
-    if (!readReals(document, *array, values)) return fail(std::string("unreadable ") + arrayName);
-    if (values.size() % width != 0 || values.size() / width > INT_MAX) {
-      return fail(std::string("malformed ") + arrayName + " array");
+  // One array of a mesh: the numbers of `arrayName` inside `owner` (none when either is
+  // absent), which must come in groups of `width`. Decoding writes only its own fields.
+  struct ArrayJob {
+    const Element* array = nullptr;
+    const char* arrayName = "";
+    size_t width = 1;
+    std::vector<double>* reals = nullptr;
+    std::vector<int32_t>* integers = nullptr;
+    std::string problem;
+  };
+
+  ArrayJob job(const Element* owner, const char* arrayName, size_t width,
+               std::vector<double>* reals, std::vector<int32_t>* integers) const {
+    ArrayJob result;
+    result.array = owner ? findChild(*owner, arrayName) : nullptr;
+    result.arrayName = arrayName;
+    result.width = width;
+    result.reals = reals;
+    result.integers = integers;
+    return result;
+  }
+
+  bool decode(ArrayJob& job) const {
+    if (!job.array) return true;
+    bool read = job.reals ? readReals(document, *job.array, *job.reals)
+                          : readIntegers(document, *job.array, *job.integers);
+    size_t count = job.reals ? job.reals->size() : job.integers->size();
+    if (!read) {
+      job.problem = std::string("unreadable ") + job.arrayName;
+    } else if (count % job.width != 0 || count / job.width > INT_MAX) {
+      job.problem = std::string("malformed ") + job.arrayName + " array";
+    }
+    return job.problem.empty();
+  }
+
+  // Inflating dominates the import of a large file and a mesh's arrays are independent,
+  // so large ones are decoded side by side.
+  bool decodeAll(std::vector<ArrayJob>& jobs) {
+    uint64_t values = 0;
+    for (const ArrayJob& j : jobs) values += j.array ? arrayLength(document, *j.array) : 0;
+    std::vector<std::future<bool>> pending;
+    for (size_t i = 1; i < jobs.size() && values >= kParallelValues; ++i) {
+      try {
+        pending.push_back(std::async(std::launch::async, [this, &jobs, i] { return decode(jobs[i]); }));
+      } catch (const std::system_error&) {
+        break;  // no thread to be had: the rest is decoded here
+      }
+    }
+    for (size_t i = pending.size() + 1; i < jobs.size(); ++i) decode(jobs[i]);
+    if (!jobs.empty()) decode(jobs[0]);
+    for (std::future<bool>& done : pending) done.wait();
+    for (const ArrayJob& j : jobs) {
+      if (!j.problem.empty()) return fail(j.problem);
     }
     return true;
   }
 
-  bool fillLayer(const Element& geometry, KFbxMesh& mesh) {
-    const Element* normals = layerZeroElement(geometry, "LayerElementNormal");
-    const Element* uvs = layerZeroElement(geometry, "LayerElementUV");
-    if (!normals && !uvs) return true;
-    std::vector<double> values;
-    KFbxLayer layer;
-    if (!readGroups(normals, "Normals", 3, values)) return false;
-    layer.normals_.resize(values.size() / 3);
-    for (size_t i = 0; i < layer.normals_.size(); ++i) {
-      layer.normals_[i] = KFbxVector4{{values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0}};
-    }
-    if (!readGroups(uvs, "UV", 2, values)) return false;
-    layer.uvs_.resize(values.size() / 2);
-    for (size_t i = 0; i < layer.uvs_.size(); ++i) {
-      layer.uvs_[i] = KFbxVector2{{values[2 * i], values[2 * i + 1]}};
-    }
-    mesh.layers_.push_back(std::move(layer));
-    return true;
-  }
-
-  bool fillMesh(const Element& geometry, KFbxMesh& mesh) {
-    std::vector<double> points;
-    if (!readGroups(&geometry, "Vertices", 3, points)) return false;
-    const size_t pointCount = points.size() / 3;
-    mesh.controlPoints_.resize(pointCount);
-    for (size_t i = 0; i < pointCount; ++i) {
-      mesh.controlPoints_[i] = KFbxVector4{{points[3 * i], points[3 * i + 1], points[3 * i + 2], 1.0}};
-    }
-    std::vector<int32_t> corners;
-    if (const Element* array = findChild(geometry, "PolygonVertexIndex")) {
-      if (!readIntegers(document, *array, corners)) return fail("unreadable PolygonVertexIndex");
-    }
-    // A negative entry ends its polygon and stands for control point -(i + 1).
-    mesh.polygonVertices_.resize(corners.size());
+  // Negative corners end their polygon and stand for control point -(i + 1); every
+  // corner must name an existing control point.
+  bool fillPolygons(std::vector<int32_t>&& corners, KFbxMesh& mesh) {
+    const size_t pointCount = mesh.controlPoints_.size() / 3;
     mesh.polygonStarts_.reserve(corners.size() / 3 + 2);
     for (size_t i = 0; i < corners.size(); ++i) {
       int32_t point = corners[i] < 0 ? -(corners[i] + 1) : corners[i];
       if (static_cast<size_t>(point) >= pointCount) {
         return fail("polygon vertex " + std::to_string(i) + " names a missing control point");
       }
-      mesh.polygonVertices_[i] = point;
       if (corners[i] < 0) mesh.polygonStarts_.push_back(static_cast<int>(i + 1));
+      corners[i] = point;
     }
     if (mesh.polygonStarts_.back() != static_cast<int>(corners.size())) {
       mesh.polygonStarts_.push_back(static_cast<int>(corners.size()));  // unterminated last polygon
     }
-    return fillLayer(geometry, mesh);
+    mesh.polygonVertices_ = std::move(corners);
+    return true;
+  }
+
+  bool fillMesh(const Element& geometry, KFbxMesh& mesh) {
+    const Element* normals = layerZeroElement(geometry, "LayerElementNormal");
+    const Element* uvs = layerZeroElement(geometry, "LayerElementUV");
+    KFbxLayer layer;
+    std::vector<int32_t> corners;
+    std::vector<ArrayJob> jobs = {
+        job(&geometry, "Vertices", 3, &mesh.controlPoints_, nullptr),
+        job(normals, "Normals", 3, &layer.normals_, nullptr),
+        job(uvs, "UV", 2, &layer.uvs_, nullptr),
+        job(&geometry, "PolygonVertexIndex", 1, nullptr, &corners),
+    };
+    if (!decodeAll(jobs)) return false;
+    if (normals || uvs) mesh.layers_.push_back(std::move(layer));
+    return fillPolygons(std::move(corners), mesh);
   }
 
   // The attribute an object element stands for; a Mesh geometry gets its data.

@@ -2,6 +2,9 @@
 // encoding, on an ASCII 6.1 file, and on malformed contents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/fbx/fbx_test_support.h"
 
 namespace {
@@ -59,7 +62,7 @@ void expectChild(KFbxNode* node, const ChildExpectation& want) {
   ASSERT_NE(mesh->getLayer(0), nullptr);
   EXPECT_EQ(mesh->getLayer(0)->getNormalCount(), want.normals);
   EXPECT_EQ(mesh->getTextureUVCount(KFbxLayer::eDIFFUSE_TEXTURES), want.uvs);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(mesh->getControlPoints()[0][i], want.firstPoint[i], 1e-5);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(mesh->getControlPoints()[i], want.firstPoint[i], 1e-5);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(mesh->getPolygonVertices()[i], want.firstCorners[i]);
 }
 
@@ -86,10 +89,10 @@ TEST(FbxReader, HandsOutLayerArraysAsStoredWithoutTheirIndexArrays) {
   EXPECT_DOUBLE_EQ(normal[0], -1);
   EXPECT_DOUBLE_EQ(normal[1], 0);
   EXPECT_DOUBLE_EQ(normal[2], 0);
-  const KFbxVector2* uv = mesh->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES);
+  const double* uv = mesh->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES);
   ASSERT_NE(uv, nullptr);
-  EXPECT_DOUBLE_EQ(uv[0][0], 0.125);
-  EXPECT_DOUBLE_EQ(uv[0][1], 0.75);
+  EXPECT_DOUBLE_EQ(uv[0], 0.125);
+  EXPECT_DOUBLE_EQ(uv[1], 0.75);
   EXPECT_EQ(mesh->getTextureUVCount(0), 0);  // any other channel holds nothing
   EXPECT_EQ(mesh->getTextureUV(0), nullptr);
 }
@@ -138,18 +141,64 @@ TEST(FbxReader, ReadsBackWhatTheWriterWroteInEveryEncoding) {
     KFbxMesh* read = node->getMesh();
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->getControlPointsCount(), 5);
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(read->getControlPoints()[i / 3][i % 3], mesh.controlPoints[i]);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(read->getControlPoints()[i], mesh.controlPoints[i]);
     ASSERT_EQ(read->getPolygonVertexCount(), 7);
     EXPECT_EQ(read->getPolygonCount(), 2);
     const int corners[] = {0, 1, 2, 3, 2, 3, 4};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(read->getPolygonVertices()[i], corners[i]);
     ASSERT_EQ(read->getTextureUVCount(KFbxLayer::eDIFFUSE_TEXTURES), 5);
     for (int i = 0; i < 10; ++i) {
-      EXPECT_EQ(read->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES)[i / 2][i % 2], mesh.uvs[i]);
+      EXPECT_EQ(read->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES)[i], mesh.uvs[i]);
     }
     ASSERT_EQ(read->getLayer(0)->getNormalCount(), 7);
-    for (int i = 0; i < 21; ++i) EXPECT_EQ(read->getLayer(0)->getNormals()[i / 3][i % 3], mesh.normals[i]);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(read->getLayer(0)->getNormals()[i], mesh.normals[i]);
   }
+}
+
+// Big enough that a mesh's arrays are decoded side by side.
+FbxMeshData largeMesh() {
+  FbxMeshData mesh;
+  mesh.name = "Large";
+  for (int i = 0; i < 3 * 40000; ++i) {
+    mesh.controlPoints.insert(mesh.controlPoints.end(), {i * 0.5, -i / 3.0, i % 97 * 1e-3});
+    mesh.polygonVertexIndex.push_back(i % 3 == 2 ? -(i + 1) : i);
+    mesh.normals.insert(mesh.normals.end(), {std::sin(i * 0.1), std::cos(i * 0.1), 0.25});
+    mesh.uvs.insert(mesh.uvs.end(), {i / 7.0, 1.0 - i / 11.0});
+  }
+  return mesh;
+}
+
+TEST(FbxReader, LargeMeshesReadBackExactly) {
+  const FbxMeshData mesh = largeMesh();
+  for (const Encoding& encoding : kEncodings) {
+    SCOPED_TRACE(encoding.name);
+    std::string path = std::string("reader_large_") + std::to_string(&encoding - kEncodings) + ".fbx";
+    ASSERT_TRUE(encoding.binary ? writeFbxBinary(path, {mesh}, encoding.version, encoding.compress)
+                                : writeFbxAscii(path, {mesh}));
+    Imported file = importFile(path);
+    ASSERT_TRUE(file.imported) << file.error;
+    KFbxMesh* read = file.root()->getChild(0)->getMesh();
+    ASSERT_EQ(read->getControlPointsCount(), 120000);
+    ASSERT_EQ(read->getPolygonCount(), 40000);
+    EXPECT_TRUE(std::equal(mesh.controlPoints.begin(), mesh.controlPoints.end(), read->getControlPoints()));
+    EXPECT_TRUE(std::equal(mesh.normals.begin(), mesh.normals.end(), read->getLayer(0)->getNormals()));
+    EXPECT_TRUE(std::equal(mesh.uvs.begin(), mesh.uvs.end(), read->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES)));
+    for (int i = 0; i < read->getPolygonVertexCount(); ++i) ASSERT_EQ(read->getPolygonVertices()[i], i);
+  }
+}
+
+TEST(FbxReader, ABadArrayAmongLargeOnesFailsTheImport) {
+  ASSERT_TRUE(writeFbxBinary("reader_large_bad.fbx", {largeMesh()}));
+  std::vector<char> bytes = readBytes("reader_large_bad.fbx");
+  std::string text(bytes.begin(), bytes.end());
+  size_t uv = text.find(std::string("\x02UV", 3));
+  ASSERT_NE(uv, std::string::npos);
+  for (size_t i = uv + 3 + 13 + 40; i < uv + 3 + 13 + 60; ++i) bytes[i] = 0x55;  // inside the stream
+  writeBytes("reader_large_bad.fbx", bytes);
+  Imported file = importFile("reader_large_bad.fbx");
+  EXPECT_TRUE(file.initialized);
+  EXPECT_FALSE(file.imported);
+  EXPECT_EQ(file.error, "unreadable UV");
 }
 
 TEST(FbxReader, PolygonVertexNormalIsTheEntryAtThePolygonsFirstVertexPlusTheCorner) {
@@ -236,7 +285,7 @@ TEST(FbxReader, ReadsAscii61WithItsMeshInsideTheModelAndWrappedArrays) {
   KFbxMesh* mesh = node->getMesh();
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->getControlPointsCount(), 4);
-  EXPECT_EQ(mesh->getControlPoints()[3][1], 1);
+  EXPECT_EQ(mesh->getControlPoints()[3 * 3 + 1], 1);
   EXPECT_EQ(mesh->getPolygonVertexCount(), 6);
   EXPECT_EQ(mesh->getPolygonVertices()[4], 3);
   EXPECT_EQ(mesh->getTextureUVCount(KFbxLayer::eDIFFUSE_TEXTURES), 4);

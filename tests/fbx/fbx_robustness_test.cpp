@@ -28,14 +28,14 @@ void walkScene(Imported& file) {
       int point = mesh->getPolygonVertices()[j];
       ASSERT_GE(point, 0);
       ASSERT_LT(point, points);
-      sum += mesh->getControlPoints()[point][0];
+      sum += mesh->getControlPoints()[3 * point + 2];
     }
     for (int j = 0; j < points; ++j) {
       KFbxVector4 normal;
       if (mesh->getPolygonVertexNormal(j / 3, j % 3, normal)) sum += normal[0];
     }
     const int uvs = mesh->getTextureUVCount(KFbxLayer::eDIFFUSE_TEXTURES);
-    for (int j = 0; j < uvs; ++j) sum += mesh->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES)[j][1];
+    for (int j = 0; j < uvs; ++j) sum += mesh->getTextureUV(KFbxLayer::eDIFFUSE_TEXTURES)[2 * j + 1];
     (void)sum;
   }
 }
