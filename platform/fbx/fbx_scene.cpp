@@ -62,31 +62,32 @@ struct SceneBuilder {
     return nullptr;
   }
 
-  // The element of this type that layer 0 names; without any Layer record, index 0.
-  const Element* layerZeroElement(const Element& geometry, const char* type) const {
-    int64_t typedIndex = 0;
+  // Which element of this type layer 0 uses: its TypedIndex, or 0 when the geometry has
+  // no Layer record at all. False when there are layers but layer 0 names no such type.
+  bool layerZeroIndex(const Element& geometry, const char* type, int64_t& typedIndex) const {
+    typedIndex = 0;
     bool anyLayer = false;
-    const Element* layer = nullptr;
-    for (const Element& child : geometry.children) {
+    for (const Element& layer : geometry.children) {
       int64_t index;
-      if (child.name != "Layer") continue;
+      if (layer.name != "Layer") continue;
       anyLayer = true;
-      if (!layer && integerOf(child, 0, index) && index == 0) layer = &child;
-    }
-    if (anyLayer) {
-      if (!layer) return nullptr;
-      bool named = false;
-      for (const Element& entry : layer->children) {
+      if (!integerOf(layer, 0, index) || index != 0) continue;
+      for (const Element& entry : layer.children) {
         const Element* entryType = findChild(entry, "Type");
         const Element* entryIndex = findChild(entry, "TypedIndex");
-        if (entry.name != "LayerElement" || !entryType || !entryIndex) continue;
-        if (textOf(*entryType, 0) == type && integerOf(*entryIndex, 0, typedIndex)) {
-          named = true;
-          break;
+        if (entry.name == "LayerElement" && entryType && entryIndex &&
+            textOf(*entryType, 0) == type && integerOf(*entryIndex, 0, typedIndex)) {
+          return true;
         }
       }
-      if (!named) return nullptr;
+      return false;
     }
+    return !anyLayer;
+  }
+
+  const Element* layerZeroElement(const Element& geometry, const char* type) const {
+    int64_t typedIndex;
+    if (!layerZeroIndex(geometry, type, typedIndex)) return nullptr;
     for (const Element& child : geometry.children) {
       int64_t index;
       if (child.name == type && integerOf(child, 0, index) && index == typedIndex) return &child;
@@ -143,7 +144,7 @@ struct SceneBuilder {
       }
     }
     for (size_t i = pending.size() + 1; i < jobs.size(); ++i) decode(jobs[i]);
-    if (!jobs.empty()) decode(jobs[0]);
+    decode(jobs[0]);
     for (std::future<bool>& done : pending) done.wait();
     for (const ArrayJob& j : jobs) {
       if (!j.problem.empty()) return fail(j.problem);
