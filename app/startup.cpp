@@ -15,8 +15,17 @@
 #include "app/race.h"
 #include "app/window.h"
 #include "audio/audio_system.h"
+#include "models/model.h"
+#include "models/model_load.h"
+#include "models/texture.h"
+#include "physics/actors.h"
+#include "physics/nx_pose.h"
 #include "physics/glider.h"
 #include "physics/physics_world.h"
+#include "physics/track.h"
+#include "physics/user_data.h"
+#include "platform/fbx/fbx_kit.h"
+#include "platform/physics/nx_actor.h"
 #include "render/camera.h"
 #include "render/shader.h"
 #include "platform/win32/win32.h"
@@ -68,6 +77,49 @@ int32_t* makeFont(int height, int weight) {
   return cell;
 }
 
+// Loads one model and, unless it is positioning only, appends it to the drawable list.
+Model* loadListedModel(const char* file, bool centre, const char* diffuse, const char* normalMap) {
+  Model* model = loadModel(new Model, fbxManager, file, centre, false, diffuse, normalMap);
+  appendModel(model);
+  return model;
+}
+
+// The track and scenery models in their fixed order; the track actor is cooked from the
+// physics model right after it is loaded.
+void loadTrackAndScenery() {
+  trackPhysicsModel = loadListedModel("track_physics.fbx", false, "track_barrier.png", nullptr);
+  trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
+  trackRenderModel = loadListedModel("track_rendering.fbx", false, "track.png", "track_nm.tga");
+  trackPositionModel =
+      loadModel(new Model, fbxManager, "track_positioning.fbx", false, true, nullptr, nullptr);
+  trackPositions = trackPositionModel->positions.data();
+  cubeModel = loadListedModel("cube.fbx", true, "cube.png", "cube_nm.tga");
+  columnsModel = loadListedModel("columns.fbx", false, "columns.png", "columns_nm.tga");
+  skyModel = loadListedModel("sky.fbx", false, "sky.png", nullptr);
+  terrainModel = loadListedModel("terrain.fbx", false, "terrain.png", "terrain_nm.tga");
+  antigravSphereModel = loadListedModel("antigrav_sphere.fbx", true, "gold.png", "antigrav_nm.tga");
+  antigravRing1Model = loadListedModel("antigrav_ring1.fbx", true, "silver.png", "antigrav_nm.tga");
+  antigravRing2Model = loadListedModel("antigrav_ring2.fbx", true, "gold.png", "antigrav_nm.tga");
+  antigravRing3Model = loadListedModel("antigrav_ring3.fbx", true, "silver.png", "antigrav_nm.tga");
+}
+
+// The track actor's pose as the drawing matrix, and the waypoints moved into world space.
+// Without a track actor (no physics scene, or a track mesh that could not be made) the
+// track stays at the origin.
+void placeTrack() {
+  if (trackActor == nullptr) return;
+  const Pose pose = poseFromNx(trackActor->getGlobalPose());
+  poseToMatrix(pose, trackMatrix);
+  const float* r = pose.rotation;
+  for (int32_t i = 0; i < trackPositionModel->positionCount; ++i) {
+    float* p = trackPositions + 3 * i;
+    const float x = p[0], y = p[1], z = p[2];
+    p[0] = r[0] * x + r[1] * y + r[2] * z + pose.position.x;
+    p[1] = r[3] * x + r[4] * y + r[5] * z + pose.position.y;
+    p[2] = r[6] * x + r[7] * y + r[8] * z + pose.position.z;
+  }
+}
+
 void createWorld() {
   auto* world = new PhysicsWorld;
   world->sdk = nullptr;
@@ -112,14 +164,22 @@ int runGame(int* argc, char** argv) {
   fontMedium = makeFont(-60, FW_BOLD);
   fontSmall = makeFont(-20, FW_DONTCARE);
 
+  fbxManager = KFbxSdkManager::create();
   createWorld();
+  laserTexture = loadTextureFile("laser.png", GL_LINEAR);
   glider = createGlider(new Glider, Vector3{200.0f, 52.0f, -100.0f},
                         Vector3{0.0f, 1.6584072f, 0.0f});
   appendModel(glider->model);
 
+  loadTrackAndScenery();
+  buildBoxPyramid(pyramidBase1, pyramidActors1);
+  buildBoxPyramid(pyramidBase2, pyramidActors2);
+
   std::cout << "\nFINISHED! Enjoy ...\n" << std::endl;
   playNextTrack(audioSystem);
 
+  placeTrack();
+  if (physicsWorld->scene != nullptr) attachActorUserData(physicsWorld->scene);
   stepPhysics(false);
   clearLapTimes();
   glutMainLoop();

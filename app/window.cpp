@@ -46,6 +46,9 @@ void openGameWindow() {
   // Many X servers (Xvfb among them) cannot switch video modes; freeglut then opens no
   // window at all. An ordinary window of the same size made full screen serves instead.
   std::fprintf(stderr, "Game mode unavailable; using a full-screen window instead.\n");
+  // Without a window manager freeglut's full-screen move is taken relative to the initial
+  // position, so start the window at the origin.
+  glutInitWindowPosition(0, 0);
   glutCreateWindow("Velotrex");
   glutFullScreen();
 }
