@@ -126,8 +126,12 @@ NxShape* ActorImpl::shapeOfChild(int childIndex) const {
   return childShapes_[0]->shape();
 }
 
-void ActorImpl::refreshSnapshot() {
+void ActorImpl::refreshSnapshot(bool evenAsleep) {
   if (!body_) return;
+  // A body asleep since the last copy has not moved; its copy stands.
+  const bool awake = body_->isActive();
+  if (!evenAsleep && !awake && !awakeAtSnapshot_) return;
+  awakeAtSnapshot_ = awake;
   const btTransform& b = body_->getCenterOfMassTransform();
   pose_ = toNx(b) * simMassLocal_.inverseRT();
   centerOfMass_ = toNx(b.getOrigin());

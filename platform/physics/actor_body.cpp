@@ -51,7 +51,7 @@ void ActorImpl::attach() {
   if (bodyFlags_ & NX_BF_DISABLE_GRAVITY) body_->setGravity(btVector3(0, 0, 0));
   inWorld_ = true;
   scene_->addSimActor(this);
-  refreshSnapshot();
+  refreshSnapshot(true);
 }
 
 void ActorImpl::detach() {
@@ -124,7 +124,7 @@ void ActorImpl::setGlobalPose(const NxMat34& pose) {
       body_->activate(true);
     else
       scene_->world().updateSingleAabb(body_.get());
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -135,7 +135,7 @@ void ActorImpl::setGlobalPosition(const NxVec3& position) {
     pose.t = position;
     body_->setCenterOfMassTransform(bodyTransformFor(pose));
     if (dynamic_) body_->activate(true); else scene_->world().updateSingleAabb(body_.get());
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -146,7 +146,7 @@ void ActorImpl::setGlobalOrientation(const NxMat33& orientation) {
     pose.M = orientation;
     body_->setCenterOfMassTransform(bodyTransformFor(pose));
     if (dynamic_) body_->activate(true); else scene_->world().updateSingleAabb(body_.get());
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -155,7 +155,7 @@ void ActorImpl::setLinearVelocity(const NxVec3& velocity) {
   scene_->submit([this, velocity] {
     body_->setLinearVelocity(toBt(velocity));
     if (!body_->getLinearVelocity().fuzzyZero()) body_->activate(true);
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -164,7 +164,7 @@ void ActorImpl::setAngularVelocity(const NxVec3& velocity) {
   scene_->submit([this, velocity] {
     body_->setAngularVelocity(toBt(velocity));
     if (!body_->getAngularVelocity().fuzzyZero()) body_->activate(true);
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -173,7 +173,7 @@ void ActorImpl::setLinearMomentum(const NxVec3& momentum) {
   scene_->submit([this, momentum] {
     body_->setLinearVelocity(toBt(momentum) * body_->getInvMass());
     if (!body_->getLinearVelocity().fuzzyZero()) body_->activate(true);
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -182,7 +182,7 @@ void ActorImpl::setAngularMomentum(const NxVec3& momentum) {
   scene_->submit([this, momentum] {
     body_->setAngularVelocity(body_->getInvInertiaTensorWorld() * toBt(momentum));
     if (!body_->getAngularVelocity().fuzzyZero()) body_->activate(true);
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -208,7 +208,7 @@ void ActorImpl::setCMassOffsetLocalPosition(const NxVec3& position) {
     body_->setCenterOfMassTransform(bodyTransformFor(actorPose));
     const btVector3 offset = body_->getCenterOfMassPosition() - oldCenter;
     body_->setLinearVelocity(body_->getLinearVelocity() + body_->getAngularVelocity().cross(offset));
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 
@@ -231,7 +231,7 @@ void ActorImpl::addLocalForce(const NxVec3& force, NxForceMode mode, bool wakeup
     else
       pendingForce_ += world;
     if (wakeup) body_->activate(true);
-    refreshSnapshot();
+    refreshSnapshot(true);
   });
 }
 

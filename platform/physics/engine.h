@@ -242,7 +242,9 @@ class ActorImpl final : public NxActor {
   // Front side, driving thread.
   bool hasMass() const { return mass_ > 0.0f; }
   const std::vector<ShapeCore*>& cores() const { return cores_; }
-  void refreshSnapshot();  // copies the body's state into the front side
+  // Copies the body's state into the front side; a body asleep since the last copy is
+  // left alone unless evenAsleep (a write has just changed it).
+  void refreshSnapshot(bool evenAsleep = false);
   void forgetContactsWith(const ActorImpl* released);
 
   // Simulation side.
@@ -289,6 +291,7 @@ class ActorImpl final : public NxActor {
   btVector3 pendingForce_{0, 0, 0};      // world; acts through the next simulate call
   float wakeCounter_ = 0.0f;
   bool inWorld_ = false;
+  bool awakeAtSnapshot_ = true;  // front: the body was awake when last copied
 };
 
 // ---- Scene ----------------------------------------------------------------------------
@@ -322,6 +325,7 @@ class SceneImpl final : public NxScene {
 
  private:
   void workerLoop();
+  void runStepIfNotTaken();
   void runStep(float seconds);
   int subStepCount(float seconds, float& subStepSeconds);
   void subStep(float seconds);
@@ -346,9 +350,9 @@ class SceneImpl final : public NxScene {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;
-  bool requested_ = false;   // guarded by mutex_
-  bool quit_ = false;        // guarded by mutex_
-  float requestSeconds_ = 0.0f;
+  std::atomic<bool> requested_{false};  // set under mutex_, so the wait cannot miss it
+  bool quit_ = false;                   // guarded by mutex_
+  float requestSeconds_ = 0.0f;         // guarded by mutex_
   std::atomic<bool> done_{true};
   std::thread worker_;
 };

@@ -153,14 +153,15 @@ void SceneImpl::simulate(float seconds) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_.store(false, std::memory_order_relaxed);
-    requested_ = true;
     requestSeconds_ = seconds;
+    requested_.store(true, std::memory_order_release);
   }
   wake_.notify_one();
 }
 
 bool SceneImpl::fetchResults(NxSimulationStatus, bool block) {
   if (!outstanding_) return true;
+  if (!done_.load(std::memory_order_acquire)) runStepIfNotTaken();
   if (!done_.load(std::memory_order_acquire)) {
     if (!block) return false;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -174,17 +175,37 @@ bool SceneImpl::fetchResults(NxSimulationStatus, bool block) {
 
 void SceneImpl::waitForStep() { fetchResults(NX_RIGID_BODY_FINISHED, true); }
 
+// The caller is waiting for a step the worker has not begun yet (it is still waking):
+// the caller runs it itself rather than wait for the worker to be scheduled.
+void SceneImpl::runStepIfNotTaken() {
+  if (!requested_.load(std::memory_order_acquire)) return;  // taken: no lock per poll
+  float seconds = 0.0f;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!requested_.load(std::memory_order_relaxed)) return;
+    requested_.store(false, std::memory_order_relaxed);
+    seconds = requestSeconds_;
+  }
+  runStep(seconds);
+  std::lock_guard<std::mutex> lock(mutex_);
+  done_.store(true, std::memory_order_release);
+}
+
 void SceneImpl::workerLoop() {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return requested_ || quit_; });
-    if (quit_) return;
-    requested_ = false;
-    const float seconds = requestSeconds_;
-    lock.unlock();
+    float seconds = 0.0f;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return requested_.load(std::memory_order_relaxed) || quit_; });
+      if (quit_) return;
+      requested_.store(false, std::memory_order_relaxed);
+      seconds = requestSeconds_;
+    }
     runStep(seconds);
-    lock.lock();
-    done_.store(true, std::memory_order_release);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_.store(true, std::memory_order_release);
+    }
     finished_.notify_all();
   }
 }
