@@ -3,9 +3,10 @@
 //
 // Threading: one thread drives a scene (the game's main thread). simulate() hands the
 // step to the scene's own worker thread and returns at once; fetchResults() reports
-// when it is done. Until then every read returns the state of the last fetched step and
-// every write (forces, poses, velocities, actor creation and release, parameters) is
-// queued and applied in call order when the step is fetched, before the next one.
+// when it is done (a caller that comes to wait before the worker has even begun runs
+// the step itself). Until then every read returns the state of the last fetched step
+// and every write (forces, poses, velocities, actor creation and release, parameters)
+// is queued and applied in call order when the step is fetched, before the next one.
 #pragma once
 
 #include <cstdint>

@@ -76,7 +76,8 @@ class WheeledBox : public GameWorldTest {
   void SetUp() override {
     GameWorldTest::SetUp();
     addFlatSquare(ground_, 0.0f, 0.0f, 0.0f, 40, 20.0f);
-    ASSERT_NE(track(ground_), nullptr);
+    trackActor_ = track(ground_);
+    ASSERT_NE(trackActor_, nullptr);
     Model model;
     for (int i = 0; i < 3; ++i) model.boundingBoxSize[i] = kSize[i];
     box_ = createModelBoxActor(&world_, &model, Vector3{0, 3.5f, 0}, 2.0f);
@@ -116,6 +117,7 @@ class WheeledBox : public GameWorldTest {
 
   static constexpr float kWheelRotation[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
   Model ground_;
+  NxActor* trackActor_ = nullptr;
   NxActor* box_ = nullptr;
   NxWheelShape* wheels_[4] = {};
 };
@@ -127,7 +129,7 @@ TEST_F(WheeledBox, RestsWhereTheSpringsCarryItsWeight) {
   const float mountHeight = kTravel + kRadius - weightPerWheel / springK;
   for (NxWheelShape* wheel : wheels_) {
     NxWheelContactData contact;
-    ASSERT_NE(wheel->getContact(contact), nullptr);
+    EXPECT_EQ(wheel->getContact(contact), trackActor_->getShapes()[0]);
     EXPECT_NEAR(wheel->getGlobalPosition().y, mountHeight, 0.02f);
     EXPECT_NEAR(contact.contactForce, weightPerWheel, 0.02f * weightPerWheel);
     EXPECT_NEAR(contact.contactPoint.y, 0.0f, 1e-3f);

@@ -251,6 +251,30 @@ TEST_F(Actors, ShapesAnswerTheirQueries) {
   EXPECT_FLOAT_EQ(plane.d, 3.0f);
 }
 
+TEST_F(Actors, WheelContactNamesTheShapeUnderItAndForgetsItWhenReleased) {
+  NxActor* ground = box(NxVec3(0, -1, 0), NxVec3(20, 1, 20), false);
+  NxActor* cart = box(NxVec3(0, 2, 0), NxVec3(2, 0.5f, 1));
+  ASSERT_NE(ground, nullptr);
+  ASSERT_NE(cart, nullptr);
+  NxWheelShapeDesc desc;
+  desc.radius = 0.5f;
+  desc.suspensionTravel = 2.0f;
+  desc.suspension.spring = 500.0f;
+  desc.suspension.damper = 50.0f;
+  auto* wheel = static_cast<NxWheelShape*>(cart->createShape(desc));
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_EQ(wheel->getType(), NX_SHAPE_WHEEL);
+  frames(30);
+  NxWheelContactData contact;
+  EXPECT_EQ(wheel->getContact(contact), ground->getShapes()[0]);
+  EXPECT_GT(contact.contactForce, 0.0f);
+  EXPECT_NEAR(contact.contactNormal.y, 1.0f, 1e-4f);
+  scene->releaseActor(*ground);
+  EXPECT_EQ(wheel->getContact(contact), nullptr);
+  frames(1);
+  EXPECT_EQ(wheel->getContact(contact), nullptr);
+}
+
 TEST_F(Actors, ConvexMeshIsTheHullOfItsPoints) {
   std::vector<float> points;
   for (int i = 0; i < 8; ++i)

@@ -27,6 +27,10 @@ TEST(MemoryWriteBuffer, GrowsToTheNeededLengthPlus4096) {
   EXPECT_EQ(buffer.capacity, 4197u + 4096u);
   EXPECT_EQ(std::memcmp(buffer.data, bytes.data(), 4197), 0);
 
+  const uint8_t one = 1;
+  buffer.putBytes(&one, 0xFFFFFFFFu);  // would pass 4 GB: dropped, nothing read or stored
+  EXPECT_EQ(buffer.length, 4197u);
+
   EXPECT_EQ(buffer.getByte(), 0);
   EXPECT_EQ(buffer.getDword(), 0u);
   EXPECT_EQ(buffer.getDouble(), 0.0);
