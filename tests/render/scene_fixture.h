@@ -24,7 +24,6 @@
 #include "platform/physics/nx_actor.h"
 #include "render/camera.h"
 #include "render/shader.h"
-#include "tests/render/gl_window.h"
 
 namespace render_test {
 
