@@ -15,6 +15,7 @@
 #include "physics/actors.h"
 #include "render/camera_math.h"
 #include "render/particles.h"
+#include "tests/render/gl_window.h"
 #include "tests/render/scene_fixture.h"
 
 namespace {
