@@ -51,7 +51,6 @@ float suspensionLoad(const WheelSetup& setup, const WheelState& state, float com
   return std::max(0.0f, springForce + s.damper * compressionSpeed);
 }
 
-
 // A solid disc: I = m r^2 / 2, so the rim meets an inverse mass of 2 / m.
 float rimInverseMass(const WheelSetup& setup) {
   return 2.0f * std::max(0.0f, setup.inverseWheelMass);
@@ -101,15 +100,17 @@ NxVec3 tyreForces(const WheelSetup& setup, WheelState& state, const NxMat34& mou
   return longitudinal * fLong + lateral * fLat;
 }
 
-// The motor drives the axle, the tyre's reaction holds it back, the brake slows it toward
-// (never past) standstill. An axle without inverse mass or radius keeps its speed.
+// The motor drives the axle, the tyre's reaction holds it back, the brake and the rolling
+// resistance slow it toward (never past) standstill. An axle without inverse mass or
+// radius keeps its speed.
 void integrateAxle(const WheelSetup& setup, WheelState& state, float tyreLongitudinal,
                    float seconds) {
   const float r = setup.radius;
   if (r <= 0.0f || rimInverseMass(setup) <= 0.0f) return;
   const float inverseInertia = rimInverseMass(setup) / (r * r);
   state.axleSpeed += (setup.motorTorque - tyreLongitudinal * r) * inverseInertia * seconds;
-  const float braking = std::max(0.0f, setup.brakeTorque) * inverseInertia * seconds;
+  const float resisting = std::max(0.0f, setup.brakeTorque) + kRollingResistance * state.load * r;
+  const float braking = resisting * inverseInertia * seconds;
   if (std::fabs(state.axleSpeed) <= braking)
     state.axleSpeed = 0.0f;
   else

@@ -11,12 +11,18 @@
 // 0.003 with 0.3 times the load. The force is further limited to what removes the slip
 // within the sub-step (it never overshoots, which keeps huge stiffness factors stable),
 // and the two directions together to the friction ellipse of their peak values.
+//
+// Suspension: spring x (compression - target x travel) + damper x compression speed,
+// never pulling. Rolling costs a small resistance on the axle.
 #pragma once
 
 #include "platform/physics/nx_math.h"
 #include "platform/physics/nx_shapes.h"
 
 constexpr float kTyreStiffnessUnit = 0.001f;
+// A rolling tyre loses this fraction of its load as a force against its rolling (about
+// what a road tyre does), so that a free-rolling body coasts to a stop.
+constexpr float kRollingResistance = 0.015f;
 
 // What the wheel finds under it.
 struct GroundHit {

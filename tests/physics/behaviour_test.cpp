@@ -123,7 +123,7 @@ class WheeledBox : public GameWorldTest {
 };
 
 TEST_F(WheeledBox, RestsWhereTheSpringsCarryItsWeight) {
-  frames(60 * 12);  // the suspension is lightly damped: give the bounce time to die
+  frames(60 * 12);  // the suspension's damping is light: the bounce takes its time
   const float weightPerWheel = box_->getMass() * 19.8f / 4.0f;
   const float springK = 450.0f * (kTravel + kRadius) / kTravel;
   const float mountHeight = kTravel + kRadius - weightPerWheel / springK;

@@ -137,10 +137,27 @@ TEST(Tyres, AxleSpinsUpToTheGroundSpeed) {
   cart.velocity = NxVec3(0, 0, 20.0f);              // rolling along the wheel's +z
   for (int i = 0; i < 60 * 5; ++i) cart.step(ground);
   EXPECT_NEAR(cart.state.axleSpeed * cart.setup.radius, cart.velocity.z, 0.01f * cart.velocity.z);
-  // The spin-up took the wheel's share of momentum from the cart, nothing more.
+  // The spin-up took the wheel's share of momentum from the cart, and rolling
+  // resistance a little more.
   const float wheelMass = 1.0f / cart.setup.inverseWheelMass;
   const float rimMass = wheelMass / 2.0f;  // a disc's inertia seen at its rim
-  EXPECT_NEAR(cart.velocity.z, 20.0f * cart.mass / (cart.mass + rimMass), 0.3f);
+  const float share = cart.mass / (cart.mass + rimMass);
+  EXPECT_NEAR(cart.velocity.z, 20.0f * share - kRollingResistance * kG * share * 5.0f, 0.1f);
+}
+
+TEST(Tyres, AFreeRollingCartCoastsToAStop) {
+  FlatGround ground(0.0f);
+  Cart cart = gliderLikeCart();
+  cart.position = NxVec3(0, 3.3f, 0);
+  for (int i = 0; i < 120; ++i) cart.step(ground);
+  cart.velocity.z = 0.5f;
+  cart.state.axleSpeed = 0.5f / cart.setup.radius;
+  for (int i = 0; i < 60 * 3; ++i) cart.step(ground);
+  EXPECT_LT(std::fabs(cart.velocity.z), 0.01f);
+  EXPECT_EQ(cart.state.axleSpeed, 0.0f);
+  const float stopped = cart.position.z;
+  for (int i = 0; i < 300; ++i) cart.step(ground);
+  EXPECT_NEAR(cart.position.z, stopped, 1e-3f);  // and stays
 }
 
 TEST(Tyres, LateralGripStopsASlideWithoutOvershoot) {
