@@ -43,12 +43,16 @@ bool groundAxes(const WheelSetup& setup, const NxMat34& mount, const NxVec3& nor
 }
 
 // Spring on the compression beyond the target, damper on the compression speed; a
-// wheel only ever pushes.
-float suspensionLoad(const WheelSetup& setup, const WheelState& state, float compressionSpeed) {
+// wheel only ever pushes. The damper is at least kMinSuspensionDamping times critical for
+// `carriedMass`, the part of the body's mass this wheel carries.
+float suspensionLoad(const WheelSetup& setup, const WheelState& state, float compressionSpeed,
+                     float carriedMass) {
   const NxSpringDesc& s = setup.suspension;
   const float springForce =
       s.spring * (state.compression - s.targetValue * setup.suspensionTravel);
-  return std::max(0.0f, springForce + s.damper * compressionSpeed);
+  const float critical = 2.0f * std::sqrt(std::max(0.0f, s.spring) * carriedMass);
+  const float damper = std::max(s.damper, kMinSuspensionDamping * critical);
+  return std::max(0.0f, springForce + damper * compressionSpeed);
 }
 
 // A solid disc: I = m r^2 / 2, so the rim meets an inverse mass of 2 / m.
@@ -156,7 +160,8 @@ WheelForce wheelForces(const WheelSetup& setup, WheelState& state, const NxMat34
   if (state.contact && seconds > 0.0f) {
     const NxVec3 up = mount.M.column(1);
     const NxVec3 v = body.velocityAt(state.hit.point) - state.hit.velocity;
-    state.load = suspensionLoad(setup, state, -v.dot(up));
+    const float carriedMass = body.effectiveMass(state.hit.point, up) * massShare;
+    state.load = suspensionLoad(setup, state, -v.dot(up), carriedMass);
     out.active = true;
     out.point = state.hit.point;
     out.force = up * state.load +

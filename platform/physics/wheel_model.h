@@ -13,7 +13,8 @@
 // and the two directions together to the friction ellipse of their peak values.
 //
 // Suspension: spring x (compression - target x travel) + damper x compression speed,
-// never pulling. Rolling costs a small resistance on the axle.
+// never pulling, with the damper never below kMinSuspensionDamping times critical for
+// the mass the wheel carries. Rolling costs a small resistance on the axle.
 #pragma once
 
 #include "platform/physics/nx_math.h"
@@ -23,6 +24,11 @@ constexpr float kTyreStiffnessUnit = 0.001f;
 // A rolling tyre loses this fraction of its load as a force against its rolling (about
 // what a road tyre does), so that a free-rolling body coasts to a stop.
 constexpr float kRollingResistance = 0.015f;
+// The least suspension damping, as a multiple of critical damping. A body on lightly
+// damped springs (the glider's 10.857 against a spring of 488.57 is 7 % of critical) would
+// bob for seconds after every landing and rock its wheels off the ground in every turn; a
+// real suspension's tyres, bump stops and friction take that energy out.
+constexpr float kMinSuspensionDamping = 1.5f;
 
 // What the wheel finds under it.
 struct GroundHit {
