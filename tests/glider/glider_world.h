@@ -38,8 +38,6 @@ class GliderWorldTest : public ::testing::Test {
     physicsWorld->frameSeconds = kFrameSeconds;
     createPhysicsWorld(physicsWorld);
     ASSERT_NE(physicsWorld->scene, nullptr);
-    gameMs_ = 100000;
-    setGameClock(gameMs_);
   }
 
   void TearDown() override {
@@ -81,14 +79,15 @@ class GliderWorldTest : public ::testing::Test {
   // clock moves on with the simulated time.
   void runFrame(const std::function<void()>& input = nullptr) {
     waitForPhysicsStep(physicsWorld);
+    // Set just before the glider reads it, so real time spent elsewhere does not count.
+    gameMs_ = kClockBase + static_cast<uint32_t>(std::lround(frames_ * 1000.0 / 60.0));
+    setGameClock(gameMs_);
     updateGlider();
     if (input) input();
     physicsWorld->frameSeconds = kFrameSeconds;
     scene()->simulate(kFrameSeconds);
     scene()->flushStream();
     ++frames_;
-    gameMs_ = 100000 + static_cast<uint32_t>(std::lround(frames_ * 1000.0 / 60.0));
-    setGameClock(gameMs_);
     fetchGliderPose();
   }
 
@@ -98,6 +97,9 @@ class GliderWorldTest : public ::testing::Test {
     scene()->simulate(kFrameSeconds);
     scene()->flushStream();
   }
+
+  // Close below the 32-bit wrap, so that every drive crosses it.
+  static constexpr uint32_t kClockBase = 0xFFFFFFFFu - 5000u;
 
   Model model_;
   Glider glider_;

@@ -1,0 +1,374 @@
+// The glider driven in the real physics world, with the generated glider model: settling
+// at the start, thrust and its cut-off, full steering on flat ground, an autopilot lap of
+// the generated track and the automatic respawn. Runs in the run directory without a
+// window (the models are imported without their textures). Prints the measured figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app/race.h"
+#include "app/startup.h"
+#include "models/model_load.h"
+#include "physics/track.h"
+#include "platform/fbx/fbx_kit.h"
+#include "tests/glider/glider_world.h"
+
+namespace glidertest {
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr float kRoadAtStart = 48.0f;  // the level home straight under the start
+
+// The generated models, imported once for all tests.
+struct RunData {
+  Model track;
+  Model positions;
+  Model glider;
+};
+
+const RunData& runData() {
+  static const RunData* data = [] {
+    auto* d = new RunData;
+    KFbxSdkManager* manager = KFbxSdkManager::create();
+    importFbxMesh(&d->track, manager, "track_physics.fbx", false, false, nullptr, nullptr);
+    importFbxMesh(&d->positions, manager, "track_positioning.fbx", false, true, nullptr,
+                  nullptr);
+    importFbxMesh(&d->glider, manager, "glider.fbx", true, false, nullptr, nullptr);
+    return d;
+  }();
+  return *data;
+}
+
+Vector3 forwardOf(const Pose& p) { return Vector3{p.rotation[0], p.rotation[3], p.rotation[6]}; }
+Vector3 upOf(const Pose& p) { return Vector3{p.rotation[1], p.rotation[4], p.rotation[7]}; }
+
+float distance(const Vector3& a, const Vector3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                   (a.z - b.z) * (a.z - b.z));
+}
+
+// Angle from a to b about +Y, seen from above; positive turns toward the glider's right.
+float turnAngle(const Vector3& a, const Vector3& b) {
+  return std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z);
+}
+
+class DriveTest : public GliderWorldTest {
+ protected:
+  void SetUp() override {
+    GliderWorldTest::SetUp();
+    const RunData& data = runData();
+    ASSERT_GT(data.track.indexCount, 0) << "track_physics.fbx missing from the run directory";
+    ASSERT_GT(data.positions.positionCount, 0);
+    ASSERT_GT(data.glider.boundingBoxSize[0], 0.0);
+    currentWaypoint = 0;
+    currentLap = 1;
+    halfwayPassed = false;
+  }
+
+  void TearDown() override {
+    GliderWorldTest::TearDown();
+    trackPhysicsModel = nullptr;
+    trackPositionModel = nullptr;
+    trackPositions = nullptr;
+    trackActor = nullptr;
+  }
+
+  // The track actor as start-up makes it, and its waypoints moved into world space.
+  void loadTrack() {
+    trackPhysicsModel = const_cast<Model*>(&runData().track);
+    trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
+    ASSERT_NE(trackActor, nullptr);
+    waypoints_ = runData().positions;
+    const NxMat34 pose = trackActor->getGlobalPose();
+    for (int32_t i = 0; i < waypoints_.positionCount; ++i) {
+      float* p = &waypoints_.positions[3 * i];
+      const NxVec3 world = pose * NxVec3(p[0], p[1], p[2]);
+      p[0] = world.x;
+      p[1] = world.y;
+      p[2] = world.z;
+    }
+    trackPositionModel = &waypoints_;
+    trackPositions = waypoints_.positions.data();
+  }
+
+  // The generated glider, built as createGlider builds it, from the start-up step on.
+  Glider* startGlider(const Vector3& position, float heading) {
+    model_ = runData().glider;
+    glider_ = Glider();
+    initGliderRecord(&glider_);
+    glider_.model = &model_;
+    assembleGlider(&glider_, position, Vector3{0.0f, heading, 0.0f});
+    glider = &glider_;
+    startStepping();
+    return glider;
+  }
+
+  // A running frame, then the camera's track progress as the frame driver runs them.
+  void driveFrame(const std::function<void()>& input) {
+    runFrame(input);
+    if (trackPositionModel != nullptr) currentWaypoint = updateTrackProgress(glider->pose);
+  }
+
+  int32_t waypointCount() const { return waypoints_.positionCount; }
+  Vector3 waypoint(int32_t i) const {
+    const float* p = &waypoints_.positions[3 * (i % waypointCount())];
+    return Vector3{p[0], p[1], p[2]};
+  }
+
+  int32_t nearestWaypoint(const Vector3& p) const {
+    int32_t best = 0;
+    for (int32_t i = 1; i < waypointCount(); ++i) {
+      if (distance(waypoint(i), p) < distance(waypoint(best), p)) best = i;
+    }
+    return best;
+  }
+
+  // A player's hands: thrust held; the steering keys pressed and released so that the
+  // filtered steering follows a line to a waypoint a little ahead; reverse thrust before a
+  // bend tighter than the steering allows at this speed and before a jump's lip.
+  void autopilot(Glider* g) {
+    const Pose& p = g->pose;
+    const int32_t nearest = nearestWaypoint(p.position);
+    const float look = std::max(20.0f, kLookaheadSeconds * g->speed);
+    int32_t ahead = nearest + 1;
+    while (distance(waypoint(ahead), p.position) < look && ahead < nearest + 50) ++ahead;
+    g->thrustTarget = mustBrake(g, nearest) ? g->minThrust : g->maxThrust;
+    if (g->airborne) return;  // nothing to steer with in the air: the rear wheels straighten
+    steerToward(g, waypoint(ahead));
+  }
+
+  // Pure pursuit: the rear-wheel angle that curves the glider onto the target, less what
+  // its turning already does; then the key (or none) that brings the filtered steering
+  // nearest to the value of that angle.
+  static void steerToward(Glider* g, const Vector3& target) {
+    const Pose& p = g->pose;
+    const Vector3 toTarget{target.x - p.position.x, 0.0f, target.z - p.position.z};
+    const float alpha = turnAngle(forwardOf(p), toTarget);
+    const float length = std::max(1.0f, std::hypot(toTarget.x, toTarget.z));
+    const float curvature = 2.0f * std::sin(alpha) / length;
+    const float turning = -g->actor->getAngularVelocity().y;  // + = turning right
+    const float angle = std::atan(kWheelbase * curvature) +
+                        (g->speed * curvature - turning) / std::max(g->speed, 10.0f);
+    const float ratio = angle / kPi;
+    float wanted = std::copysign(kSteerForHalfTurn * ratio * ratio, angle);
+    if (std::fabs(alpha) > 1.5f) wanted = alpha > 0.0f ? g->maxSteer : g->minSteer;
+    float best = 1e30f;
+    for (float key : {0.0f, g->maxSteer, g->minSteer}) {
+      Glider trial = *g;
+      trial.steerTarget = key;
+      filterGliderInputs(trial);
+      if (std::fabs(trial.steer - wanted) < best) {
+        best = std::fabs(trial.steer - wanted);
+        g->steerTarget = key;
+      }
+    }
+  }
+
+  // Whether some point within braking distance asks for less speed than the glider has:
+  // a bend needs speed^2 <= the rear wheels' tightest turn at that speed (radius about
+  // 9.4 sqrt(speed)) with a margin; a lip (the road beyond drops away) at most kJumpSpeed.
+  bool mustBrake(const Glider* g, int32_t nearest) const {
+    const float decel = kThrustForceFactor * g->maxThrust * kFrameSeconds / g->actor->getMass();
+    const float v2 = g->speed * g->speed;
+    const float horizon = v2 / (2.0f * decel) + 50.0f;
+    float along = 0.0f;
+    for (int32_t k = 1; k < 100 && along < horizon; ++k) {
+      const Vector3 a = waypoint(nearest + k - 1), b = waypoint(nearest + k);
+      const Vector3 c = waypoint(nearest + k + 1);
+      along += distance(a, b);
+      const float turn = std::fabs(std::remainder(
+          std::atan2(c.z - b.z, c.x - b.x) - std::atan2(b.z - a.z, b.x - a.x), 2.0f * kPi));
+      const float fit = kBendMargin * distance(b, c) / std::max(turn, 1e-4f) / kTurnRadiusScale;
+      float allowed = fit * fit;
+      if (b.y - waypoint(nearest + k + 2).y > kLipDrop) allowed = std::min(allowed, kJumpSpeed);
+      if (v2 > allowed * allowed + 2.0f * decel * along) return true;
+    }
+    return false;
+  }
+
+  static constexpr float kLookaheadSeconds = 0.6f;
+  static constexpr float kWheelbase = 6.0f;
+  static constexpr float kTurnRadiusScale = 9.36f;  // tightest turn radius / sqrt(speed)
+  static constexpr float kBendMargin = 0.8f;
+  static constexpr float kLipDrop = 4.0f;  // road height lost over two waypoints at a lip
+  static constexpr float kJumpSpeed = 75.0f;
+
+  Model waypoints_;
+};
+
+TEST_F(DriveTest, SettlesOnItsFourWheelsAtTheStartAndStaysThere) {
+  loadTrack();
+  Glider* g = startGlider(kStartPosition, kStartHeading);
+  for (int i = 0; i < 2 * kFramesPerSecond; ++i) driveFrame(nullptr);
+  EXPECT_FALSE(g->airborne);
+  EXPECT_LT(g->speed, 1.1f);
+  for (NxWheelShape* w : g->wheels) {
+    NxWheelContactData contact;
+    EXPECT_NE(w->getContact(contact), nullptr);
+  }
+  const Vector3 settled = g->pose.position;
+  for (int i = 0; i < 5 * kFramesPerSecond; ++i) {
+    driveFrame(nullptr);
+    ASSERT_FALSE(g->airborne) << "frame " << i;
+    ASSERT_LT(g->speed, 1.1f) << "frame " << i;
+  }
+  EXPECT_LT(distance(g->pose.position, settled), 0.2f);
+  EXPECT_GT(upOf(g->pose).y, 0.999f);
+  const float bottom = g->pose.position.y - 0.5f * g->size[1];
+  std::printf("ride height at rest: box bottom %.2f above the road, origin %.2f\n",
+              bottom - kRoadAtStart, g->pose.position.y - kRoadAtStart);
+  EXPECT_GT(bottom, kRoadAtStart + 0.5f);  // carried by its wheels, clear of the road
+}
+
+TEST_F(DriveTest, HoldingThrustFromTheStartPassesSpeed100) {
+  loadTrack();
+  Glider* g = startGlider(kStartPosition, kStartHeading);
+  for (int i = 0; i < 2 * kFramesPerSecond; ++i) driveFrame(nullptr);
+  int frames = 0;
+  while (g->speed < 100.0f && frames < 20 * kFramesPerSecond) {
+    driveFrame([&] {
+      g->thrustTarget = g->maxThrust;
+      if (!g->airborne) steerToward(g, waypoint(nearestWaypoint(g->pose.position) + 4));
+    });
+    ++frames;
+  }
+  std::printf("from rest to speed 100: %.2f s\n", frames / 60.0);
+  EXPECT_GE(g->speed, 100.0f);
+}
+
+TEST_F(DriveTest, AutopilotDrivesALapThroughEveryWaypointWithoutAReset) {
+  loadTrack();
+  Glider* g = startGlider(kStartPosition, kStartHeading);
+  for (int i = 0; i < 2 * kFramesPerSecond; ++i) driveFrame(nullptr);
+
+  const int32_t count = waypointCount();
+  std::vector<bool> visited(count, false);
+  int32_t reached = 0;  // furthest waypoint reached in order
+  Vector3 last = g->pose.position;
+  int frames = 0;
+  bool lapDone = false;
+  while (frames < 120 * kFramesPerSecond && !lapDone) {
+    driveFrame([&] { autopilot(g); });
+    ++frames;
+    // A reset moves the glider far in one frame; driving moves it about 2 units.
+    ASSERT_LT(distance(g->pose.position, last), 10.0f) << "reset at " << frames / 60.0 << " s";
+    last = g->pose.position;
+    const int32_t n = nearestWaypoint(g->pose.position);
+    visited[n] = true;
+    if (n > reached && n <= reached + 10) reached = n;
+    lapDone = reached == count - 1 && n < 10;
+  }
+  std::printf("autopilot lap: %.2f s\n", frames / 60.0);
+  EXPECT_TRUE(lapDone) << "reached waypoint " << reached << " of " << count;
+  EXPECT_EQ(std::count(visited.begin(), visited.end(), false), 0);
+  EXPECT_EQ(currentLap, 2);  // the race counted it: the middle, then the last waypoint
+}
+
+TEST_F(DriveTest, PushedOffTheRoadItIsResetToItsRespawnPose) {
+  loadTrack();
+  Glider* g = startGlider(kStartPosition, kStartHeading);
+  for (int i = 0; i < 7 * kFramesPerSecond; ++i) driveFrame([&] { autopilot(g); });
+  ASSERT_FALSE(g->airborne);
+  const Pose respawn = g->respawnPose;
+  ASSERT_GT(respawn.position.y, 0.0f);  // kept on the track by the track progress
+
+  // Thrown sideways over the barrier: nothing below but the drawn terrain.
+  waitForPhysicsStep(physicsWorld);
+  g->actor->addLocalForce(NxVec3(0.0f, 30.0f, 60.0f) * g->actor->getMass(), NX_IMPULSE);
+  int airborneFrames = 0;
+  bool reset = false;
+  while (!reset && airborneFrames < 10 * kFramesPerSecond) {
+    const Vector3 before = g->pose.position;
+    driveFrame(nullptr);
+    ++airborneFrames;
+    reset = distance(g->pose.position, before) > 10.0f;
+  }
+  ASSERT_TRUE(reset);
+  // 3 s after the take-off, which the front-left wheel reports a few frames after the push.
+  EXPECT_LE(airborneFrames, 3 * kFramesPerSecond + 10);
+  EXPECT_LT(distance(g->pose.position, respawn.position), 0.5f);
+  EXPECT_EQ(std::memcmp(g->respawnPose.rotation, respawn.rotation, sizeof respawn.rotation), 0);
+  for (int i = 0; i < kFramesPerSecond && g->airborne; ++i) driveFrame(nullptr);
+  EXPECT_FALSE(g->airborne);  // back on the road, just below its respawn point
+  EXPECT_LT(distance(g->pose.position, respawn.position), 6.0f);
+}
+
+// On a flat plain the size of the track, clear of walls and slopes.
+class FlatDriveTest : public DriveTest {
+ protected:
+  Glider* startOnPlain() {
+    addGroundBox(0.0f, 0.0f, 0.0f, 4000.0f, 4000.0f);
+    Glider* g = startGlider(Vector3{-3000.0f, 4.0f, 0.0f}, 0.0f);  // nose along +x
+    for (int i = 0; i < 2 * kFramesPerSecond; ++i) runFrame(nullptr);
+    return g;
+  }
+  // Thrust held, and the steering key of `steer` (+1 right, -1 left, 0 none) held.
+  void thrustFor(Glider* g, int frames, int steer) {
+    for (int i = 0; i < frames; ++i) {
+      runFrame([&] {
+        g->thrustTarget = g->maxThrust;
+        if (steer != 0) g->steerTarget = steer > 0 ? g->maxSteer : g->minSteer;
+      });
+    }
+  }
+};
+
+TEST_F(FlatDriveTest, TheThrustCutOffHoldsTheSpeedOnTheFlat) {
+  Glider* g = startOnPlain();
+  float top = 0.0f, sum = 0.0f;
+  const int frames = 25 * kFramesPerSecond, lastTen = 10 * kFramesPerSecond;
+  for (int i = 0; i < frames; ++i) {
+    thrustFor(g, 1, 0);
+    const float speed = g->actor->getLinearVelocity().magnitude();
+    top = std::max(top, speed);
+    if (i >= frames - lastTen) sum += speed;
+  }
+  std::printf("speed on the flat under thrust: top %.2f, mean of the last 10 s %.2f\n", top,
+              sum / lastTen);
+  // The cut-off reads the speed of the box's origin, which rocks by about one unit per
+  // second around the centre of mass; the body itself stays within that of 110.
+  EXPECT_LT(top, kThrustCutoffSpeed + 1.5f);
+  EXPECT_NEAR(sum / lastTen, kThrustCutoffSpeed, 1.0f);
+}
+
+// Held full lock at the speeds a player turns at; above about 70 a glider on these
+// rigid tyres leans and spins within a few seconds of full lock (see the report).
+TEST_F(FlatDriveTest, FullSteeringAtSpeedTurnsWithoutRollingOverOrSliding) {
+  struct Case {
+    int thrustFrames;  // before steering
+    int direction;     // +1 right, -1 left
+  };
+  const Case cases[] = {{7 * kFramesPerSecond, -1}, {8 * kFramesPerSecond, 1}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Glider* g = startOnPlain();
+    thrustFor(g, c.thrustFrames, 0);
+    const float speed = g->speed;
+    const Vector3 heading = forwardOf(g->pose);
+    float lowestUp = 1.0f, widestSlip = 0.0f;
+    for (int i = 0; i < 3 * kFramesPerSecond; ++i) {
+      const Vector3 before = g->pose.position;
+      thrustFor(g, 1, c.direction);
+      ASSERT_LT(distance(g->pose.position, before), 5.0f) << "reset at speed " << speed;
+      lowestUp = std::min(lowestUp, upOf(g->pose).y);
+      const NxVec3 v = g->actor->getLinearVelocity();
+      widestSlip = std::max(widestSlip,
+                            std::fabs(turnAngle(forwardOf(g->pose), Vector3{v.x, 0.0f, v.z})));
+    }
+    const float turned = turnAngle(heading, forwardOf(g->pose));
+    std::printf("full steering at speed %.0f: turned %.2f rad in 3 s, lowest up %.2f, "
+                "widest slip %.3f rad\n", speed, turned, lowestUp, widestSlip);
+    EXPECT_GT(c.direction * turned, 1.5f) << speed;
+    EXPECT_GT(lowestUp, 0.6f) << speed;   // leans into the turn, never over
+    EXPECT_LT(widestSlip, 0.3f) << speed;  // its velocity follows its nose
+  }
+}
+
+}  // namespace
+}  // namespace glidertest
