@@ -62,8 +62,6 @@ void appendModel(Model* model) {
 
 void onExit() { releasePhysicsWorld(); }
 
-namespace {
-
 // One bitmap font: 96 display lists for the characters 32..127 on the game window.
 int32_t* makeFont(int height, int weight) {
   auto* cell = new int32_t(static_cast<int32_t>(glGenLists(96)));
@@ -77,6 +75,8 @@ int32_t* makeFont(int height, int weight) {
   return cell;
 }
 
+namespace {
+
 // Loads one model and, unless it is positioning only, appends it to the drawable list.
 Model* loadListedModel(const char* file, bool centre, const char* diffuse, const char* normalMap) {
   Model* model = loadModel(new Model, fbxManager, file, centre, false, diffuse, normalMap);
@@ -84,8 +84,8 @@ Model* loadListedModel(const char* file, bool centre, const char* diffuse, const
   return model;
 }
 
-// The track and scenery models in their fixed order; the track actor is cooked from the
-// physics model right after it is loaded.
+}  // namespace
+
 void loadTrackAndScenery() {
   trackPhysicsModel = loadListedModel("track_physics.fbx", false, "track_barrier.png", nullptr);
   trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
@@ -103,9 +103,6 @@ void loadTrackAndScenery() {
   antigravRing3Model = loadListedModel("antigrav_ring3.fbx", true, "silver.png", "antigrav_nm.tga");
 }
 
-// The track actor's pose as the drawing matrix, and the waypoints moved into world space.
-// Without a track actor (no physics scene, or a track mesh that could not be made) the
-// track stays at the origin.
 void placeTrack() {
   if (trackActor == nullptr) return;
   const Pose pose = poseFromNx(trackActor->getGlobalPose());
@@ -120,6 +117,8 @@ void placeTrack() {
   }
 }
 
+namespace {
+
 void createWorld() {
   auto* world = new PhysicsWorld;
   world->sdk = nullptr;
@@ -132,7 +131,7 @@ void createWorld() {
 
 }  // namespace
 
-int runGame(int* argc, char** argv) {
+void startGame(int* argc, char** argv) {
   ilInit();
   iluInit();
   ilutInit();
@@ -182,6 +181,10 @@ int runGame(int* argc, char** argv) {
   if (physicsWorld->scene != nullptr) attachActorUserData(physicsWorld->scene);
   stepPhysics(false);
   clearLapTimes();
+}
+
+int runGame(int* argc, char** argv) {
+  startGame(argc, argv);
   glutMainLoop();
   return 0;
 }

@@ -47,7 +47,23 @@ void appendModel(Model* model);
 // physics world exists.
 void onExit();
 
-// The start-up sequence after the window is open; main() is only the window set-up and
-// this. Returns the process exit code when start-up cannot go on (never in practice:
-// glutMainLoop does not return).
+// One bitmap font of the game window: the first of 96 display lists (characters 32..127)
+// in a new heap cell. Needs the window's GL context.
+int32_t* makeFont(int height, int weight);
+
+// The track and scenery models in their fixed order, each drawable one appended to
+// `models`; the track actor is cooked from the physics model right after it is loaded.
+void loadTrackAndScenery();
+
+// The track actor's pose into trackMatrix, and the waypoints moved into world space.
+// Without a track actor (no physics scene, or a track mesh that could not be made) the
+// track stays at the origin.
+void placeTrack();
+
+// The whole start-up in its fixed order, up to the main loop: window, GL state, shader,
+// light, audio, menu, fonts, physics, glider, models, pyramids, waypoints, records, the
+// first physics step and the cleared lap times.
+void startGame(int* argc, char** argv);
+
+// main(): start-up, then the window system's loop, which does not return in practice.
 int runGame(int* argc, char** argv);

@@ -14,51 +14,22 @@
 #include "app/race.h"
 #include "app/startup.h"
 #include "app/window.h"
-#include "audio/audio_system.h"
-#include "physics/physics_world.h"
 #include "platform/win32/win32.h"
-#include "tests/render/scene_fixture.h"
 
 namespace {
 
 const int kWidth = 1024;
 const int kHeight = 768;
 
-// The game's bitmap fonts, made as start-up makes them, so that the heads-up display
-// costs what it costs in the game.
-int32_t* makeFont(int height, int weight) {
-  auto* cell = new int32_t(static_cast<int32_t>(glGenLists(96)));
-  HFONT font = CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                           OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                           FF_DONTCARE | DEFAULT_PITCH, "Tahoma");
-  HGDIOBJ previous = SelectObject(gameWindowDC, font);
-  wglUseFontBitmapsA(gameWindowDC, 32, 96, static_cast<DWORD>(*cell));
-  SelectObject(gameWindowDC, previous);
-  DeleteObject(font);
-  return cell;
-}
-
-void startGame(int* argc, char** argv) {
-  glutInit(argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ACCUM);
-  glutInitWindowSize(kWidth, kHeight);
-  glutCreateWindow("Velotrex frame benchmark");
-  glewInit();
-  gameWindowDC = GetDC(FindWindowA("GLUT", nullptr));
-  render_test::buildGameScene();
-  render_test::resetOptions();
-  initAudioSystem();
-  menu = createMenu(new Menu);
-  fontLarge = makeFont(-300, FW_BOLD);
-  fontMedium = makeFont(-60, FW_BOLD);
-  fontSmall = makeFont(-20, FW_DONTCARE);
+// The game's own start-up in the run directory, then a race under way: menu hidden, not
+// paused, the start-up step outstanding as the first running frame expects it.
+void startRace(int* argc, char** argv) {
+  startGame(argc, argv);
   onReshape(kWidth, kHeight);
-  // A race under way: menu hidden, not paused, one physics step outstanding.
   menu->visible = false;
   paused = false;
   newRacePending = false;
   lapStartTime = timeGetTime();
-  stepPhysics(false);
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -97,7 +68,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  startGame(&argc, argv);
+  startRace(&argc, argv);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -27,13 +27,6 @@
 
 namespace render_test {
 
-inline Model* loadSceneModel(const char* file, bool centre, const char* diffuse,
-                             const char* normalMap) {
-  Model* model = loadModel(new Model, fbxManager, file, centre, false, diffuse, normalMap);
-  appendModel(model);
-  return model;
-}
-
 // Start-up's steps for everything the scene draws; the window must be open.
 inline void buildGameScene() {
   static bool built = false;
@@ -57,20 +50,10 @@ inline void buildGameScene() {
   glider = createGlider(new Glider, Vector3{200.0f, 52.0f, -100.0f},
                         Vector3{0.0f, 1.6584072f, 0.0f});
   appendModel(glider->model);
-  trackPhysicsModel = loadSceneModel("track_physics.fbx", false, "track_barrier.png", nullptr);
-  trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
-  trackRenderModel = loadSceneModel("track_rendering.fbx", false, "track.png", "track_nm.tga");
-  cubeModel = loadSceneModel("cube.fbx", true, "cube.png", "cube_nm.tga");
-  columnsModel = loadSceneModel("columns.fbx", false, "columns.png", "columns_nm.tga");
-  skyModel = loadSceneModel("sky.fbx", false, "sky.png", nullptr);
-  terrainModel = loadSceneModel("terrain.fbx", false, "terrain.png", "terrain_nm.tga");
-  antigravSphereModel = loadSceneModel("antigrav_sphere.fbx", true, "gold.png", "antigrav_nm.tga");
-  antigravRing1Model = loadSceneModel("antigrav_ring1.fbx", true, "silver.png", "antigrav_nm.tga");
-  antigravRing2Model = loadSceneModel("antigrav_ring2.fbx", true, "gold.png", "antigrav_nm.tga");
-  antigravRing3Model = loadSceneModel("antigrav_ring3.fbx", true, "silver.png", "antigrav_nm.tga");
+  loadTrackAndScenery();
   buildBoxPyramid(pyramidBase1, pyramidActors1);
   buildBoxPyramid(pyramidBase2, pyramidActors2);
-  if (trackActor != nullptr) poseToMatrix(poseFromNx(trackActor->getGlobalPose()), trackMatrix);
+  placeTrack();
   attachActorUserData(physicsWorld->scene);
   updateWheelVisuals(glider);  // the wheels' visual poses, as a running frame writes them
 }
