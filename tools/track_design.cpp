@@ -31,83 +31,42 @@ TrackDesign makeDesign() {
   d.columnSpacing = 40.0;
   d.trackOrigin = {0.0, 0.5, 20.0};
 
-  // Driving order. The home straight's points lie exactly on the line through (205, -100)
-  // along the start heading, so the road from the first pyramid past the start is straight.
+  // Driving order: the corners of the circuit's outline, each rounded by a bend of its
+  // radius. Every bend has a radius of 150, which a glider at full speed
+  // follows within its steering limit. The home straight's corners lie exactly on the line
+  // through (205, -100) along the start heading.
   d.controlPoints = {
-      {205.0, -100.0},    // start line
-      {196.25, -199.616},
-      {190.125, -269.348},
-      {160.0, -345.0},    // north-west sweep
-      {80.0, -385.0},
-      {-22.5, -369.0},
-      {-66.4, -325.0},
-      {-82.5, -240.0},    // west side, southward past the second pyramid
-      {-82.5, -150.0},
-      {-82.5, -40.0},
-      {-82.5, 60.0},
-      {-75.0, 200.0},
-      {-20.0, 300.0},
-      {80.0, 345.0},
-      {200.0, 350.0},     // south side, eastward: the first jump
-      {400.0, 350.0},
-      {600.0, 350.0},
-      {940.0, 350.0},
-      {1050.0, 320.0},
-      {1110.0, 230.0},
-      {1120.0, 100.0},     // east side, northward: the second jump
-      {1120.0, -100.0},
-      {1120.0, -300.0},
-      {1120.0, -790.0},
-      {1087.8, -867.8},
-      {1010.0, -900.0},
-      {890.0, -900.0},    // north side, westward: the third jump
-      {700.0, -900.0},
-      {500.0, -900.0},
-      {420.0, -870.0},
-      {375.0, -790.0},    // back south
-      {380.0, -500.0},
-      {420.0, -150.0},
-      {440.0, 60.0},
-      {440.0, 160.0},     // the bend into the home straight
-      {425.7, 213.3},
-      {386.8, 252.2},
-      {333.5, 266.5},
-      {280.2, 252.2},
-      {241.3, 213.3},
-      {226.875, 149.041},  // home straight
-      {219.0, 59.386},
-      {210.25, -40.23},
+      {169.865, -500.0, 150.0},  // north end of the home straight: west
+      {-150.000, -500.0, 150.0},  // south along the west side, past the second pyramid
+      {-9.688, 340.0, 150.0},  // east along the south side: the first jump
+      {1300.000, 340.0, 150.0},  // north along the east side: the second jump
+      {1300.000, -800.0, 150.0},  // west along the north side: the third jump
+      {540.000, -800.0, 150.0},  // south, back toward the start
+      {540.000, 225.0, 150.0},  // the hairpin into the home straight
+      {233.547, 225.0, 150.0},  // north: the home straight
   };
 
-
-
-
-
-
-
-
-
-
-
-
-  // Road height keys by waypoint. Each jump is a crest at its lip, the gap, and the road
-  // landing lower down: a glider faster than about 30 units/s clears the gap, a fast one
-  // lands on the level road beyond.
+  // Road height keys by waypoint. Each jump: a straight ramp rising at 0.03 for seven
+  // waypoints up to the lip (keys on one line keep the road between them straight, so a
+  // glider leaves it nose-level), the gap, and beyond it a landing 2.5 lower that falls at
+  // 0.03 for nine waypoints: a glider faster than about 30 units/s clears the gap, a fast
+  // one comes down on the straight landing, well before the next bend.
   d.heights = {
-      {110, 16}, {140, 28}, {167, 36},
-      {170, 37}, {176, 40}, {179.2, 32}, {195, 30},             // first jump
-      {250, 30}, {276, 38}, {281, 39}, {286, 41}, {288.4, 35},  // second jump
-      {315, 34}, {330, 35}, {334, 36}, {338, 38}, {340.4, 33},  // third jump
-      {364, 31}, {400, 36}, {440, 46}, {470, 48},
+      {120, 22}, {171, 32.8}, {173, 33.51}, {180, 36}, {180.4, 36.14}, {181.35, 33.5},
+      {182.35, 33.14}, {190.35, 30.3}, {191.35, 29.94}, {205, 29.5}, {250, 31}, {277, 34.8},
+      {279, 35.51}, {286, 38}, {286.4, 38.14}, {287.01, 35.5}, {288.01, 35.14},
+      {296.01, 32.3}, {297.01, 31.94}, {304, 31.5}, {334, 32.8}, {336, 33.51}, {343, 36},
+      {343.4, 36.14}, {344.01, 33.5}, {345.01, 33.14}, {353.01, 30.3}, {354.01, 29.94},
+      {372, 30.5}, {400, 36}, {440, 46}, {470, 48},
   };
   d.levelZones = {
       {211.0, -42.0, 48.0, 60.0, 110.0},  // first pyramid, the start and the straight ahead
       {-82.5, -96.0, 12.0, 40.0, 40.0},   // second pyramid
   };
   d.gaps = {
-      {176.0, 16.0},
+      {180.0, 16.0},
       {286.0, 12.0},
-      {338.0, 12.0},
+      {343.0, 12.0},
   };
   return d;
 }

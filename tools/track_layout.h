@@ -10,9 +10,12 @@
 
 #include "tools/vec.h"
 
+// A corner of the circuit's outline; the road rounds it with a circular bend of `radius`
+// tangent to both straights (0 for a point on a straight).
 struct TrackControlPoint {
   double x = 0.0;  // world x
   double z = 0.0;  // world z
+  double radius = 0.0;
 };
 
 // Road surface height (world y) at a waypoint index; fractional indices are allowed.

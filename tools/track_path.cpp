@@ -1,5 +1,5 @@
-// From the track table to the centre line: a closed centripetal Catmull-Rom spline through
-// the control points, measured by arc length, with heights interpolated monotonically
+// From the track table to the centre line: straights and circular bends through the
+// control points, measured by arc length, with heights interpolated monotonically
 // between keys (so equal keys give exactly level road), banking from the curvature, and
 // the gaps of the jumps.
 #include <algorithm>
@@ -18,37 +18,64 @@ Point2 lerp2(Point2 a, Point2 b, double ta, double tb, double t) {
   return {a.x + (b.x - a.x) * w, a.z + (b.z - a.z) * w};
 }
 
-// Barry-Goldman form of the centripetal Catmull-Rom segment from p1 to p2, u in [0, 1].
-// Every point is an affine combination of the four, so collinear points give a straight.
-Point2 catmullRom(Point2 p0, Point2 p1, Point2 p2, Point2 p3, double u) {
-  auto knot = [](Point2 a, Point2 b) {
-    return std::sqrt(std::hypot(b.x - a.x, b.z - a.z));
-  };
-  double t0 = 0.0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
-  double t = t1 + (t2 - t1) * u;
-  Point2 a1 = lerp2(p0, p1, t0, t1, t), a2 = lerp2(p1, p2, t1, t2, t), a3 = lerp2(p2, p3, t2, t3, t);
-  Point2 b1 = lerp2(a1, a2, t0, t2, t), b2 = lerp2(a2, a3, t1, t3, t);
-  return lerp2(b1, b2, t1, t2, t);
-}
-
-// The closed spline sampled densely, with the cumulative horizontal length.
+// The closed loop as straights between the control points, each corner rounded by a
+// circular arc of its own radius (tangent to both straights), sampled densely, with the
+// cumulative horizontal length. Constant radius through a bend lets a glider hold one
+// steering angle; a corner without a radius must be a straight point.
 struct DenseCurve {
   std::vector<Point2> points;
   std::vector<double> length;  // length[i] from points[0]; one extra entry closes the loop
 };
 
-DenseCurve sampleSpline(const std::vector<TrackControlPoint>& cps) {
-  const int perSegment = 400;
+struct Fillet {
+  Point2 enter, leave;  // tangent points on the incoming and outgoing straights
+  Point2 centre;
+  double radius = 0.0, turn = 0.0;  // turn: signed angle, positive turning right
+};
+
+Fillet filletAt(Point2 prev, Point2 corner, Point2 next, double radius) {
+  double ax = corner.x - prev.x, az = corner.z - prev.z, bx = next.x - corner.x, bz = next.z - corner.z;
+  double la = std::hypot(ax, az), lb = std::hypot(bx, bz);
+  ax /= la, az /= la, bx /= lb, bz /= lb;
+  Fillet f;
+  f.turn = std::atan2(ax * bz - az * bx, ax * bx + az * bz);
+  f.radius = radius;
+  double t = radius * std::tan(std::fabs(f.turn) * 0.5);
+  f.enter = {corner.x - ax * t, corner.z - az * t};
+  f.leave = {corner.x + bx * t, corner.z + bz * t};
+  // With y up, a right turn's centre lies to the right: (-az, ax) in x-z.
+  double side = f.turn >= 0.0 ? 1.0 : -1.0;
+  f.centre = {f.enter.x - az * radius * side, f.enter.z + ax * radius * side};
+  return f;
+}
+
+void appendLine(std::vector<Point2>& out, Point2 a, Point2 b) {
+  int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.z - a.z))));
+  for (int k = 0; k < steps; ++k) out.push_back(lerp2(a, b, 0.0, 1.0, static_cast<double>(k) / steps));
+}
+
+void appendArc(std::vector<Point2>& out, const Fillet& f) {
+  double a0 = std::atan2(f.enter.z - f.centre.z, f.enter.x - f.centre.x);
+  int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(f.turn) * f.radius * 2.0)));
+  for (int k = 0; k < steps; ++k) {
+    double a = a0 + f.turn * k / steps;
+    out.push_back({f.centre.x + f.radius * std::cos(a), f.centre.z + f.radius * std::sin(a)});
+  }
+}
+
+DenseCurve sampleCircuit(const std::vector<TrackControlPoint>& cps) {
   int n = static_cast<int>(cps.size());
   auto at = [&](int i) {
     const TrackControlPoint& c = cps[((i % n) + n) % n];
     return Point2{c.x, c.z};
   };
+  std::vector<Fillet> fillets;
+  for (int i = 0; i < n; ++i) fillets.push_back(filletAt(at(i - 1), at(i), at(i + 1), cps[i].radius));
   DenseCurve curve;
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < perSegment; ++k)
-      curve.points.push_back(catmullRom(at(i - 1), at(i), at(i + 1), at(i + 2),
-                                        static_cast<double>(k) / perSegment));
+  for (int i = 0; i < n; ++i) {
+    appendArc(curve.points, fillets[i]);
+    appendLine(curve.points, fillets[i].leave, fillets[(i + 1) % n].enter);
+  }
   curve.length.push_back(0.0);
   for (size_t i = 1; i <= curve.points.size(); ++i) {
     Point2 a = curve.points[i - 1], b = curve.points[i % curve.points.size()];
@@ -181,7 +208,7 @@ double levelMask(const std::vector<std::pair<double, double>>& zones, double ble
 }  // namespace
 
 TrackPath buildTrackPath(const TrackDesign& design) {
-  DenseCurve curve = sampleSpline(design.controlPoints);
+  DenseCurve curve = sampleCircuit(design.controlPoints);
   double total = curve.length.back();
   double origin = nearestArcLength(curve, design.startPosition.x, design.startPosition.z) +
                   design.startLineAhead;

@@ -191,6 +191,55 @@ class DriveTest : public GliderWorldTest {
     return false;
   }
 
+  struct LapResult {
+    bool done = false;
+    bool reset = false;
+    int frames = 0;
+    int32_t reached = 0;    // furthest waypoint reached in order
+    int32_t unvisited = 0;  // waypoints never nearest
+    double worstLandingPitch = 0.0;  // degrees nose-down against the road, steepest landing
+  };
+
+  // The autopilot from `start` once round, stopping at the first reset: a reset moves the
+  // glider far in one frame, where driving moves it about 2 units.
+  LapResult driveLap(const Vector3& start, float heading) {
+    Glider* g = startGlider(start, heading);
+    for (int i = 0; i < 2 * kFramesPerSecond; ++i) driveFrame(nullptr);
+    const int32_t count = waypointCount();
+    std::vector<bool> visited(count, false);
+    LapResult lap;
+    Vector3 last = g->pose.position;
+    int airFrames = 0;
+    while (lap.frames < 120 * kFramesPerSecond && !lap.done) {
+      driveFrame([&] { autopilot(g); });
+      ++lap.frames;
+      if (distance(g->pose.position, last) > 10.0f) {
+        lap.reset = true;
+        break;
+      }
+      last = g->pose.position;
+      const int32_t n = nearestWaypoint(g->pose.position);
+      if (airFrames > 20 && !g->airborne) {
+        lap.worstLandingPitch = std::max(lap.worstLandingPitch, noseDownAgainstRoad(g->pose, n));
+      }
+      airFrames = g->airborne ? airFrames + 1 : 0;
+      visited[n] = true;
+      if (n > lap.reached && n <= lap.reached + 10) lap.reached = n;
+      lap.done = lap.reached == count - 1 && n < 10;
+    }
+    lap.unvisited = static_cast<int32_t>(std::count(visited.begin(), visited.end(), false));
+    return lap;
+  }
+
+  // Degrees the nose points below the road's slope at waypoint n (negative: nose up).
+  double noseDownAgainstRoad(const Pose& p, int32_t n) const {
+    const Vector3 a = waypoint(n), b = waypoint(n + 1);
+    const double road = std::atan2(b.y - a.y, std::hypot(b.x - a.x, b.z - a.z));
+    const Vector3 f = forwardOf(p);
+    const double nose = std::atan2(f.y, std::hypot(f.x, f.z));
+    return (road - nose) * 180.0 / kPi;
+  }
+
   static constexpr float kLookaheadSeconds = 0.6f;
   static constexpr float kWheelbase = 6.0f;
   static constexpr float kTurnRadiusScale = 9.36f;  // tightest turn radius / sqrt(speed)
@@ -243,30 +292,42 @@ TEST_F(DriveTest, HoldingThrustFromTheStartPassesSpeed100) {
 
 TEST_F(DriveTest, AutopilotDrivesALapThroughEveryWaypointWithoutAReset) {
   loadTrack();
-  Glider* g = startGlider(kStartPosition, kStartHeading);
-  for (int i = 0; i < 2 * kFramesPerSecond; ++i) driveFrame(nullptr);
-
-  const int32_t count = waypointCount();
-  std::vector<bool> visited(count, false);
-  int32_t reached = 0;  // furthest waypoint reached in order
-  Vector3 last = g->pose.position;
-  int frames = 0;
-  bool lapDone = false;
-  while (frames < 120 * kFramesPerSecond && !lapDone) {
-    driveFrame([&] { autopilot(g); });
-    ++frames;
-    // A reset moves the glider far in one frame; driving moves it about 2 units.
-    ASSERT_LT(distance(g->pose.position, last), 10.0f) << "reset at " << frames / 60.0 << " s";
-    last = g->pose.position;
-    const int32_t n = nearestWaypoint(g->pose.position);
-    visited[n] = true;
-    if (n > reached && n <= reached + 10) reached = n;
-    lapDone = reached == count - 1 && n < 10;
-  }
-  std::printf("autopilot lap: %.2f s\n", frames / 60.0);
-  EXPECT_TRUE(lapDone) << "reached waypoint " << reached << " of " << count;
-  EXPECT_EQ(std::count(visited.begin(), visited.end(), false), 0);
+  const LapResult lap = driveLap(kStartPosition, kStartHeading);
+  std::printf("autopilot lap: %.2f s, steepest landing %.1f degrees nose-down\n",
+              lap.frames / 60.0, lap.worstLandingPitch);
+  EXPECT_TRUE(lap.done) << "reached waypoint " << lap.reached << " of " << waypointCount();
+  EXPECT_FALSE(lap.reset) << "reset at " << lap.frames / 60.0 << " s";
+  EXPECT_EQ(lap.unvisited, 0);
   EXPECT_EQ(currentLap, 2);  // the race counted it: the middle, then the last waypoint
+}
+
+// A player never starts twice the same way: a little to either side of the start, turned
+// a little, the lap still goes round without a reset.
+TEST_F(DriveTest, AutopilotLapHoldsFromSlightlyDifferentStarts) {
+  const float across[] = {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f, -2.0f, 2.0f};
+  const float turned[] = {-0.03f, 0.0f, 0.03f};
+  int resets = 0, laps = 0;
+  double slowest = 0.0, steepest = 0.0;
+  for (float side : across) {
+    for (float turn : turned) {
+      TearDown();
+      SetUp();
+      loadTrack();
+      // Sideways is along the start heading's right: (0.9962, 0, -0.0875).
+      const Vector3 start{kStartPosition.x + 0.9962f * side, kStartPosition.y,
+                          kStartPosition.z - 0.0875f * side};
+      const LapResult lap = driveLap(start, kStartHeading + turn);
+      EXPECT_TRUE(lap.done && !lap.reset)
+          << "start " << side << ", " << turn << ": reached " << lap.reached << ", reset at "
+          << lap.frames / 60.0 << " s";
+      resets += lap.reset ? 1 : 0;
+      laps += lap.done ? 1 : 0;
+      slowest = std::max(slowest, lap.frames / 60.0);
+      steepest = std::max(steepest, lap.worstLandingPitch);
+    }
+  }
+  std::printf("varied starts: %d laps, %d resets, slowest %.2f s, steepest landing %.1f "
+              "degrees nose-down\n", laps, resets, slowest, steepest);
 }
 
 TEST_F(DriveTest, PushedOffTheRoadItIsResetToItsRespawnPose) {
