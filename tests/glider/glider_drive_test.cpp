@@ -129,15 +129,15 @@ class DriveTest : public GliderWorldTest {
   }
 
   // A player's hands: thrust held; the steering keys pressed and released so that the
-  // filtered steering follows a line to a waypoint a little ahead; reverse thrust before a
-  // bend tighter than the steering allows at this speed and before a jump's lip.
+  // filtered steering follows a line to a waypoint a little ahead. The track's bends are
+  // wide enough and its jumps gentle enough to take at full speed: no braking anywhere.
   void autopilot(Glider* g) {
     const Pose& p = g->pose;
     const int32_t nearest = nearestWaypoint(p.position);
     const float look = std::max(20.0f, kLookaheadSeconds * g->speed);
     int32_t ahead = nearest + 1;
     while (distance(waypoint(ahead), p.position) < look && ahead < nearest + 50) ++ahead;
-    g->thrustTarget = mustBrake(g, nearest) ? g->minThrust : g->maxThrust;
+    g->thrustTarget = g->maxThrust;
     if (g->airborne) return;  // nothing to steer with in the air: the rear wheels straighten
     steerToward(g, waypoint(ahead));
   }
@@ -167,28 +167,6 @@ class DriveTest : public GliderWorldTest {
         g->steerTarget = key;
       }
     }
-  }
-
-  // Whether some point within braking distance asks for less speed than the glider has:
-  // a bend needs speed^2 <= the rear wheels' tightest turn at that speed (radius about
-  // 9.4 sqrt(speed)) with a margin; a lip (the road beyond drops away) at most kJumpSpeed.
-  bool mustBrake(const Glider* g, int32_t nearest) const {
-    const float decel = kThrustForceFactor * g->maxThrust * kFrameSeconds / g->actor->getMass();
-    const float v2 = g->speed * g->speed;
-    const float horizon = v2 / (2.0f * decel) + 50.0f;
-    float along = 0.0f;
-    for (int32_t k = 1; k < 100 && along < horizon; ++k) {
-      const Vector3 a = waypoint(nearest + k - 1), b = waypoint(nearest + k);
-      const Vector3 c = waypoint(nearest + k + 1);
-      along += distance(a, b);
-      const float turn = std::fabs(std::remainder(
-          std::atan2(c.z - b.z, c.x - b.x) - std::atan2(b.z - a.z, b.x - a.x), 2.0f * kPi));
-      const float fit = kBendMargin * distance(b, c) / std::max(turn, 1e-4f) / kTurnRadiusScale;
-      float allowed = fit * fit;
-      if (b.y - waypoint(nearest + k + 2).y > kLipDrop) allowed = std::min(allowed, kJumpSpeed);
-      if (v2 > allowed * allowed + 2.0f * decel * along) return true;
-    }
-    return false;
   }
 
   struct LapResult {
@@ -242,10 +220,6 @@ class DriveTest : public GliderWorldTest {
 
   static constexpr float kLookaheadSeconds = 0.6f;
   static constexpr float kWheelbase = 6.0f;
-  static constexpr float kTurnRadiusScale = 9.36f;  // tightest turn radius / sqrt(speed)
-  static constexpr float kBendMargin = 0.8f;
-  static constexpr float kLipDrop = 4.0f;  // road height lost over two waypoints at a lip
-  static constexpr float kJumpSpeed = 75.0f;
 
   Model waypoints_;
 };
