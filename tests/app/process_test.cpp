@@ -1,5 +1,7 @@
 // The real game binary in its run directory under the test's X display: it prints its
-// start-up report, opens its window and exits cleanly when the window system closes it.
+// start-up report, opens its window and exits cleanly when the window system closes it;
+// and the keys Down then Enter, typed through the X server, choose the menu's exit item
+// and end the program with status 0.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -78,6 +80,21 @@ int waitForExit(pid_t pid, int seconds) {
   return -1;
 }
 
+bool stillRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// Waits until start-up has finished (its last line is out), so the keys reach the menu.
+bool waitForStartup(const std::string& outPath, pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 10 && stillRunning(pid); ++i) {
+    if (readFile(outPath).find("FINISHED! Enjoy ...") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+int xdotool(const std::string& arguments) {
+  return std::system(("timeout 60 xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
 }  // namespace
 
 TEST(GameProcess, StartsOpensItsWindowAndExitsCleanlyWhenClosed) {
@@ -96,4 +113,22 @@ TEST(GameProcess, StartsOpensItsWindowAndExitsCleanlyWhenClosed) {
   EXPECT_EQ(stdoutText.rfind("INITIALIZING VELOTREX ...\n-------------------------\n", 0), 0u)
       << stdoutText;
   EXPECT_NE(stdoutText.find("\nFINISHED! Enjoy ...\n\n"), std::string::npos) << stdoutText;
+}
+
+TEST(MenuProcess, DownThenEnterOnTheMenuEndsTheGameWithStatusZero) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (Xvfb)";
+  const std::string out = ::testing::TempDir() + "velotrex_menu_stdout.txt";
+  const std::string err = ::testing::TempDir() + "velotrex_menu_stderr.txt";
+  const pid_t pid = startGame(out, err);
+  ASSERT_GT(pid, 0);
+
+  ASSERT_EQ(xdotool("search --sync --name '^Velotrex$'"), 0) << readFile(err);
+  ASSERT_TRUE(waitForStartup(out, pid, 120)) << readFile(out) << readFile(err);
+  // The full-screen window covers the pointer, so the typed keys go to it.
+  ASSERT_EQ(xdotool("mousemove 400 300"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(stillRunning(pid)) << "the menu waits for a choice";
+
+  ASSERT_EQ(xdotool("key --delay 200 Down Return"), 0);
+  EXPECT_EQ(waitForExit(pid, 60), 0) << readFile(err);
 }
