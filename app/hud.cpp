@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/menu.h"
 #include "app/options.h"
 #include "app/race.h"
 #include "app/startup.h"
@@ -87,12 +88,7 @@ void drawHud() {
   HudRow rows[kMaxHudRows];
   const int32_t count = layoutHud(timeGetTime(), rows);
 
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glViewport(0, 0, windowWidth, windowHeight);
-  glOrtho(0, 640, 0, 480, 0, 128);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  setOverlayProjection();
 
   glPushAttrib(GL_CURRENT_BIT);
   glDisable(GL_LIGHTING);

@@ -20,14 +20,6 @@ constexpr int kItemHeight = 64;
 constexpr int kColumnLeft = 192;  // centres the 256-wide column on the 640-wide grid
 constexpr float kAtlasRow = 0.125f;  // the atlas holds eight rows
 
-void setOverlayProjection() {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glViewport(0, 0, windowWidth, windowHeight);
-  glOrtho(0, 640, 0, 480, 0, 128);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
 
 // One item's quad: the plain picture from the atlas's left half, the highlighted one
 // from its right half.
@@ -48,6 +40,15 @@ void drawItem(const Menu& m, int32_t item, int32_t top) {
 }
 
 }  // namespace
+
+void setOverlayProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glViewport(0, 0, windowWidth, windowHeight);
+  glOrtho(0, 640, 0, 480, 0, 128);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
 
 Menu* createMenu(Menu* target) {
   target->visible = true;

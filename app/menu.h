@@ -30,3 +30,7 @@ void drawMenu();
 // e and g move the highlight like the up and down arrows). Returns false when the menu
 // is hidden or absent; otherwise acts on Enter, up/w, down/s and takes the key.
 bool handleMenuKey(int key);
+
+// The overlay space of the menu and the heads-up display: 640 x 480 units over the whole
+// viewport, origin at the lower left, near 0 and far 128; the model-view is reset.
+void setOverlayProjection();

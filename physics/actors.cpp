@@ -18,19 +18,6 @@ namespace {
 NxScene* laserMaterialScene = nullptr;
 NxMaterialIndex laserMaterialIndex = 0;
 
-NxMaterialDesc laserMaterialDesc() {
-  NxMaterialDesc desc;
-  desc.restitution = 0.0f;
-  desc.staticFriction = 0.0f;
-  desc.dynamicFriction = 0.0f;
-  desc.staticFrictionV = 0.0f;
-  desc.dynamicFrictionV = 0.0f;
-  desc.dirOfAnisotropy = NxVec3(1.0f, 0.0f, 0.0f);
-  desc.flags = NX_MF_DISABLE_FRICTION;
-  desc.frictionCombineMode = NX_CM_AVERAGE;
-  desc.restitutionCombineMode = NX_CM_AVERAGE;
-  return desc;
-}
 
 bool isLaserMaterial(const NxMaterial& material) {
   NxMaterialDesc d;
@@ -47,7 +34,7 @@ NxMaterial* laserMaterial(NxScene* scene) {
     NxMaterial* cached = scene->getMaterialFromIndex(laserMaterialIndex);
     if (cached != nullptr && isLaserMaterial(*cached)) return cached;
   }
-  NxMaterial* created = scene->createMaterial(laserMaterialDesc());
+  NxMaterial* created = scene->createMaterial(frictionlessMaterialDesc());
   if (created != nullptr) {
     laserMaterialScene = scene;
     laserMaterialIndex = created->getMaterialIndex();
@@ -66,6 +53,20 @@ NxActor* createDynamicActor(NxScene* scene, NxShapeDesc& shape, const NxBodyDesc
 }
 
 }  // namespace
+
+NxMaterialDesc frictionlessMaterialDesc() {
+  NxMaterialDesc desc;
+  desc.restitution = 0.0f;
+  desc.staticFriction = 0.0f;
+  desc.dynamicFriction = 0.0f;
+  desc.staticFrictionV = 0.0f;
+  desc.dynamicFrictionV = 0.0f;
+  desc.dirOfAnisotropy = NxVec3(1.0f, 0.0f, 0.0f);
+  desc.flags = NX_MF_DISABLE_FRICTION;
+  desc.frictionCombineMode = NX_CM_AVERAGE;
+  desc.restitutionCombineMode = NX_CM_AVERAGE;
+  return desc;
+}
 
 NxActor* createBoxActor(const Vector3& position, PhysicsWorld* world, int halfSize) {
   if (world == nullptr || world->scene == nullptr) return nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "physics/types.h"
+#include "platform/physics/nx_physics.h"
 
 class NxActor;
 struct Model;
@@ -36,3 +37,7 @@ NxActor* createModelBoxActor(PhysicsWorld* world, const Model* model, const Vect
 // A laser sphere: gravity off, frictionless, its centre one radius above the camera's
 // laserSpawnPosition. Uses the global physicsWorld.
 NxActor* createSphereActor(float radius, float density);
+
+// The material of the laser spheres and the glider's wheels: no friction (disabled), no
+// restitution, average combine modes.
+NxMaterialDesc frictionlessMaterialDesc();

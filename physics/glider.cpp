@@ -40,17 +40,7 @@ Vector3 wheelMount(int index, const float size[3]) {
 }
 
 NxMaterial* createWheelMaterial(NxScene* scene) {
-  NxMaterialDesc desc;
-  desc.dynamicFriction = 0.0f;
-  desc.staticFriction = 0.0f;
-  desc.restitution = 0.0f;
-  desc.dynamicFrictionV = 0.0f;
-  desc.staticFrictionV = 0.0f;
-  desc.dirOfAnisotropy = NxVec3(1.0f, 0.0f, 0.0f);
-  desc.flags = NX_MF_DISABLE_FRICTION;
-  desc.frictionCombineMode = NX_CM_AVERAGE;
-  desc.restitutionCombineMode = NX_CM_AVERAGE;
-  return scene->createMaterial(desc);
+  return scene->createMaterial(frictionlessMaterialDesc());
 }
 
 // 90 degrees about +Y: the wheel's z (rolling direction) along the glider's +x, its x
