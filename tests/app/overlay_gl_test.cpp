@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/hud.h"
+#include "app/startup.h"
+#include "app/window.h"
 #include "tests/app/game_flow_fixture.h"
 
 namespace {
@@ -56,19 +58,6 @@ class Image {
   std::vector<unsigned char> pixels_;
 };
 
-int32_t* makeFont(int height, int weight) {
-  auto* cell = new int32_t(static_cast<int32_t>(glGenLists(96)));
-  HDC dc = GetDC(FindWindowA("GLUT", nullptr));
-  HFONT font = CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                           OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                           FF_DONTCARE | DEFAULT_PITCH, "Tahoma");
-  HGDIOBJ previous = SelectObject(dc, font);
-  wglUseFontBitmapsA(dc, 32, 96, static_cast<DWORD>(*cell));
-  SelectObject(dc, previous);
-  DeleteObject(font);
-  return cell;
-}
-
 // An atlas of eight rows: row 0 red | green, row 1 blue | yellow, the rest grey; as RGBA
 // bytes, top row first.
 std::vector<unsigned char> atlasPixels(int size) {
@@ -100,6 +89,7 @@ class OverlayGlTest : public GameFlowTest {
     glutCreateWindow("overlay");
     ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
     ilInit();
+    gameWindowDC = GetDC(FindWindowA("GLUT", nullptr));
     fontLarge = makeFont(-300, FW_BOLD);
     fontMedium = makeFont(-60, FW_BOLD);
     fontSmall = makeFont(-20, FW_DONTCARE);
