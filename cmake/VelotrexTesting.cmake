@@ -9,8 +9,7 @@ function(vx_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
-    VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VX_RUN_DIR="${VELOTREX_RUN_DIR}"
-    VX_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+    VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VX_RUN_DIR="${VELOTREX_RUN_DIR}")
   set(workdir ${CMAKE_CURRENT_BINARY_DIR})
   if(T_RUN_DIR)
     set(workdir ${VELOTREX_RUN_DIR})

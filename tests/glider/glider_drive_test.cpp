@@ -16,6 +16,7 @@
 #include "models/model_load.h"
 #include "physics/track.h"
 #include "platform/fbx/fbx_kit.h"
+#include "tests/glider/autopilot.h"
 #include "tests/glider/glider_world.h"
 
 namespace glidertest {
@@ -44,18 +45,11 @@ const RunData& runData() {
   return *data;
 }
 
-Vector3 forwardOf(const Pose& p) { return Vector3{p.rotation[0], p.rotation[3], p.rotation[6]}; }
-Vector3 upOf(const Pose& p) { return Vector3{p.rotation[1], p.rotation[4], p.rotation[7]}; }
-
-float distance(const Vector3& a, const Vector3& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                   (a.z - b.z) * (a.z - b.z));
-}
-
-// Angle from a to b about +Y, seen from above; positive turns toward the glider's right.
-float turnAngle(const Vector3& a, const Vector3& b) {
-  return std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z);
-}
+using autopilot::distance;
+using autopilot::forwardOf;
+using autopilot::kPi;
+using autopilot::turnAngle;
+using autopilot::upOf;
 
 class DriveTest : public GliderWorldTest {
  protected:
@@ -114,59 +108,21 @@ class DriveTest : public GliderWorldTest {
     if (trackPositionModel != nullptr) currentWaypoint = updateTrackProgress(glider->pose);
   }
 
+  autopilot::Route route() const {
+    return autopilot::Route(waypoints_.positions.data(), waypoints_.positionCount);
+  }
   int32_t waypointCount() const { return waypoints_.positionCount; }
-  Vector3 waypoint(int32_t i) const {
-    const float* p = &waypoints_.positions[3 * (i % waypointCount())];
-    return Vector3{p[0], p[1], p[2]};
-  }
+  Vector3 waypoint(int32_t i) const { return route().waypoint(i); }
+  int32_t nearestWaypoint(const Vector3& p) const { return route().nearest(p); }
 
-  int32_t nearestWaypoint(const Vector3& p) const {
-    int32_t best = 0;
-    for (int32_t i = 1; i < waypointCount(); ++i) {
-      if (distance(waypoint(i), p) < distance(waypoint(best), p)) best = i;
-    }
-    return best;
-  }
-
-  // A player's hands: thrust held; the steering keys pressed and released so that the
-  // filtered steering follows a line to a waypoint a little ahead. The track's bends are
-  // wide enough and its jumps gentle enough to take at full speed: no braking anywhere.
-  void autopilot(Glider* g) {
-    const Pose& p = g->pose;
-    const int32_t nearest = nearestWaypoint(p.position);
-    const float look = std::max(20.0f, kLookaheadSeconds * g->speed);
-    int32_t ahead = nearest + 1;
-    while (distance(waypoint(ahead), p.position) < look && ahead < nearest + 50) ++ahead;
+  // Thrust held; the steering key the autopilot chooses.
+  void pilot(Glider* g) {
     g->thrustTarget = g->maxThrust;
-    if (g->airborne) return;  // nothing to steer with in the air: the rear wheels straighten
-    steerToward(g, waypoint(ahead));
+    g->steerTarget = autopilot::steerTargetOf(*g, autopilot::steerAlong(route(), *g));
   }
 
-  // Pure pursuit: the rear-wheel angle that curves the glider onto the target, less what
-  // its turning already does; then the key (or none) that brings the filtered steering
-  // nearest to the value of that angle.
   static void steerToward(Glider* g, const Vector3& target) {
-    const Pose& p = g->pose;
-    const Vector3 toTarget{target.x - p.position.x, 0.0f, target.z - p.position.z};
-    const float alpha = turnAngle(forwardOf(p), toTarget);
-    const float length = std::max(1.0f, std::hypot(toTarget.x, toTarget.z));
-    const float curvature = 2.0f * std::sin(alpha) / length;
-    const float turning = -g->actor->getAngularVelocity().y;  // + = turning right
-    const float angle = std::atan(kWheelbase * curvature) +
-                        (g->speed * curvature - turning) / std::max(g->speed, 10.0f);
-    const float ratio = angle / kPi;
-    float wanted = std::copysign(kSteerForHalfTurn * ratio * ratio, angle);
-    if (std::fabs(alpha) > 1.5f) wanted = alpha > 0.0f ? g->maxSteer : g->minSteer;
-    float best = 1e30f;
-    for (float key : {0.0f, g->maxSteer, g->minSteer}) {
-      Glider trial = *g;
-      trial.steerTarget = key;
-      filterGliderInputs(trial);
-      if (std::fabs(trial.steer - wanted) < best) {
-        best = std::fabs(trial.steer - wanted);
-        g->steerTarget = key;
-      }
-    }
+    g->steerTarget = autopilot::steerTargetOf(*g, autopilot::steerToward(*g, target));
   }
 
   struct LapResult {
@@ -189,7 +145,7 @@ class DriveTest : public GliderWorldTest {
     Vector3 last = g->pose.position;
     int airFrames = 0;
     while (lap.frames < 120 * kFramesPerSecond && !lap.done) {
-      driveFrame([&] { autopilot(g); });
+      driveFrame([&] { pilot(g); });
       ++lap.frames;
       if (distance(g->pose.position, last) > 10.0f) {
         lap.reset = true;
@@ -217,9 +173,6 @@ class DriveTest : public GliderWorldTest {
     const double nose = std::atan2(f.y, std::hypot(f.x, f.z));
     return (road - nose) * 180.0 / kPi;
   }
-
-  static constexpr float kLookaheadSeconds = 0.6f;
-  static constexpr float kWheelbase = 6.0f;
 
   Model waypoints_;
 };
@@ -307,7 +260,7 @@ TEST_F(DriveTest, AutopilotLapHoldsFromSlightlyDifferentStarts) {
 TEST_F(DriveTest, PushedOffTheRoadItIsResetToItsRespawnPose) {
   loadTrack();
   Glider* g = startGlider(kStartPosition, kStartHeading);
-  for (int i = 0; i < 7 * kFramesPerSecond; ++i) driveFrame([&] { autopilot(g); });
+  for (int i = 0; i < 7 * kFramesPerSecond; ++i) driveFrame([&] { pilot(g); });
   ASSERT_FALSE(g->airborne);
   const Pose respawn = g->respawnPose;
   ASSERT_GT(respawn.position.y, 0.0f);  // kept on the track by the track progress
