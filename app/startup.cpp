@@ -131,6 +131,26 @@ void createWorld() {
 
 }  // namespace
 
+void initGlState() {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void createGameWorld() {
+  fbxManager = KFbxSdkManager::create();
+  createWorld();
+  laserTexture = loadTextureFile("laser.png", GL_LINEAR);
+  glider = createGlider(new Glider, Vector3{200.0f, 52.0f, -100.0f},
+                        Vector3{0.0f, 1.6584072f, 0.0f});
+  appendModel(glider->model);
+
+  loadTrackAndScenery();
+  buildBoxPyramid(pyramidBase1, pyramidActors1);
+  buildBoxPyramid(pyramidBase2, pyramidActors2);
+}
+
 void startGame(int* argc, char** argv) {
   ilInit();
   iluInit();
@@ -146,10 +166,7 @@ void startGame(int* argc, char** argv) {
     std::exit(1);
   }
 
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  initGlState();
 
   shaderProgram = loadShaderProgram();
   initLights();
@@ -163,16 +180,7 @@ void startGame(int* argc, char** argv) {
   fontMedium = makeFont(-60, FW_BOLD);
   fontSmall = makeFont(-20, FW_DONTCARE);
 
-  fbxManager = KFbxSdkManager::create();
-  createWorld();
-  laserTexture = loadTextureFile("laser.png", GL_LINEAR);
-  glider = createGlider(new Glider, Vector3{200.0f, 52.0f, -100.0f},
-                        Vector3{0.0f, 1.6584072f, 0.0f});
-  appendModel(glider->model);
-
-  loadTrackAndScenery();
-  buildBoxPyramid(pyramidBase1, pyramidActors1);
-  buildBoxPyramid(pyramidBase2, pyramidActors2);
+  createGameWorld();
 
   std::cout << "\nFINISHED! Enjoy ...\n" << std::endl;
   playNextTrack(audioSystem);

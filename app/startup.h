@@ -51,6 +51,15 @@ void onExit();
 // in a new heap cell. Needs the window's GL context.
 int32_t* makeFont(int height, int weight);
 
+// The fixed-function state the game draws with: depth test, back-face culling, nicest
+// perspective correction and ordinary alpha blending.
+void initGlState();
+
+// The world in start-up's order: the FBX kit manager, the physics world, the laser
+// texture, the glider at its start pose, the track and scenery models (with the track
+// actor) and both crate pyramids. Needs the window's GL context.
+void createGameWorld();
+
 // The track and scenery models in their fixed order, each drawable one appended to
 // `models`; the track actor is cooked from the physics model right after it is loaded.
 void loadTrackAndScenery();

@@ -6,22 +6,23 @@
 
 namespace {
 
+// Reverses the winding of a polygon of `corners` corners (keeping corner 0) when it
+// winds against `facing`.
+void windToward(Vec3* p, Vec3* n, Vec2* t, int corners, Vec3 facing) {
+  if (dot(cross(p[1] - p[0], p[2] - p[0]), facing) >= 0.0) return;
+  std::swap(p[1], p[corners - 1]);
+  std::swap(n[1], n[corners - 1]);
+  std::swap(t[1], t[corners - 1]);
+}
+
 // Adds the quad facing along `facing` (reordering its corners if they wind the other way).
 void addOutwardQuad(MeshData& mesh, Vec3 p[4], Vec3 n[4], Vec2 t[4], Vec3 facing) {
-  if (dot(cross(p[1] - p[0], p[2] - p[0]), facing) < 0.0) {
-    std::swap(p[1], p[3]);
-    std::swap(n[1], n[3]);
-    std::swap(t[1], t[3]);
-  }
+  windToward(p, n, t, 4, facing);
   addQuad(mesh, p, n, t);
 }
 
 void addOutwardTriangle(MeshData& mesh, Vec3 p[3], Vec3 n[3], Vec2 t[3], Vec3 facing) {
-  if (dot(cross(p[1] - p[0], p[2] - p[0]), facing) < 0.0) {
-    std::swap(p[1], p[2]);
-    std::swap(n[1], n[2]);
-    std::swap(t[1], t[2]);
-  }
+  windToward(p, n, t, 3, facing);
   addTriangle(mesh, p, n, t);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "physics/memory_stream.h"
 #include "platform/physics/nx_physics.h"
 
 namespace {
@@ -121,10 +122,12 @@ class LayerScene {
     desc.triangleStrideBytes = 12;
     desc.points = terrain_.points.data();
     desc.triangles = terrain_.indices.data();
-    Bytes cooked;
+    // Cooked in memory, as the game cooks its track.
+    MemoryWriteBuffer cooked;
     NxCookTriangleMesh(desc, cooked);
+    MemoryReadBuffer readBack(cooked.data, cooked.length);
     NxTriangleMeshShapeDesc shape;
-    shape.meshData = sdk_->createTriangleMesh(cooked);
+    shape.meshData = sdk_->createTriangleMesh(readBack);
     shape.meshFlags = NX_MESH_SMOOTH_SPHERE_COLLISIONS | NX_MESH_DOUBLE_SIDED;
     NxActorDesc actor;
     actor.shapes.push_back(&shape);
@@ -182,35 +185,6 @@ class LayerScene {
     car_->setCMassOffsetLocalPosition(NxVec3(0, -3, 0));
     car_->wakeUp(1e30f);
   }
-
-  // Cooked bytes kept in memory.
-  struct Bytes : NxStream {
-    std::vector<uint8_t> data;
-    size_t at = 0;
-    uint8_t getByte() override { return get<uint8_t>(); }
-    uint16_t getWord() override { return get<uint16_t>(); }
-    uint32_t getDword() override { return get<uint32_t>(); }
-    float getFloat() override { return get<float>(); }
-    double getDouble() override { return get<double>(); }
-    void getBytes(void* to, uint32_t size) override {
-      for (uint32_t i = 0; i < size; ++i) static_cast<uint8_t*>(to)[i] = at < data.size() ? data[at++] : 0;
-    }
-    NxStream& putByte(uint8_t v) override { return putBytes(&v, 1); }
-    NxStream& putWord(uint16_t v) override { return putBytes(&v, 2); }
-    NxStream& putDword(uint32_t v) override { return putBytes(&v, 4); }
-    NxStream& putFloat(float v) override { return putBytes(&v, 4); }
-    NxStream& putDouble(double v) override { return putBytes(&v, 8); }
-    NxStream& putBytes(const void* from, uint32_t size) override {
-      data.insert(data.end(), static_cast<const uint8_t*>(from), static_cast<const uint8_t*>(from) + size);
-      return *this;
-    }
-    template <typename T>
-    T get() {
-      T v;
-      getBytes(&v, sizeof v);
-      return v;
-    }
-  };
 
   Terrain terrain_;
   NxPhysicsSDK* sdk_ = nullptr;

@@ -10,6 +10,21 @@
 
 namespace nxbullet {
 
+namespace {
+
+// The shared head of a mesh description, pointing at the mesh's own arrays.
+void describeArrays(NxSimpleTriangleMesh& desc, const std::vector<float>& points,
+                    const std::vector<uint32_t>& triangles) {
+  desc.numVertices = uint32_t(points.size() / 3);
+  desc.numTriangles = uint32_t(triangles.size() / 3);
+  desc.pointStrideBytes = 12;
+  desc.triangleStrideBytes = 12;
+  desc.points = points.data();
+  desc.triangles = triangles.data();
+}
+
+}  // namespace
+
 TriangleMeshImpl::TriangleMeshImpl(std::vector<float> points, std::vector<uint32_t> triangles,
                                    uint32_t flags, float convexEdgeThreshold)
     : points_(std::move(points)),
@@ -29,12 +44,7 @@ TriangleMeshImpl::~TriangleMeshImpl() = default;
 
 bool TriangleMeshImpl::saveToDesc(NxTriangleMeshDesc& desc) const {
   desc = NxTriangleMeshDesc();
-  desc.numVertices = uint32_t(points_.size() / 3);
-  desc.numTriangles = uint32_t(triangles_.size() / 3);
-  desc.pointStrideBytes = 12;
-  desc.triangleStrideBytes = 12;
-  desc.points = points_.data();
-  desc.triangles = triangles_.data();
+  describeArrays(desc, points_, triangles_);
   desc.flags = flags_;
   desc.convexEdgeThreshold = convexEdgeThreshold_;
   return true;
@@ -77,12 +87,7 @@ ConvexMeshImpl* ConvexMeshImpl::create(const NxConvexMeshDesc& desc) {
 
 bool ConvexMeshImpl::saveToDesc(NxConvexMeshDesc& desc) const {
   desc = NxConvexMeshDesc();
-  desc.numVertices = uint32_t(points_.size() / 3);
-  desc.numTriangles = uint32_t(triangles_.size() / 3);
-  desc.pointStrideBytes = 12;
-  desc.triangleStrideBytes = 12;
-  desc.points = points_.data();
-  desc.triangles = triangles_.data();
+  describeArrays(desc, points_, triangles_);
   return true;
 }
 

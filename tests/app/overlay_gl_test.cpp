@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "app/window.h"
 #include "tests/app/game_flow_fixture.h"
+#include "tests/render/gl_window.h"
 
 namespace {
 
@@ -80,14 +81,8 @@ std::vector<unsigned char> atlasPixels(int size) {
 class OverlayGlTest : public GameFlowTest {
  protected:
   static void SetUpTestSuite() {
-    int argc = 1;
-    char name[] = "app_overlay_gl_test";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(kWidth, kHeight);
-    glutCreateWindow("overlay");
-    ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
+    ASSERT_TRUE(render_test::openTestWindow("overlay", kWidth, kHeight,
+                                            GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH));
     ilInit();
     gameWindowDC = GetDC(FindWindowA("GLUT", nullptr));
     fontLarge = makeFont(-300, FW_BOLD);

@@ -97,21 +97,6 @@ TEST(FbxReader, HandsOutLayerArraysAsStoredWithoutTheirIndexArrays) {
   EXPECT_EQ(mesh->getTextureUV(0), nullptr);
 }
 
-struct Encoding {
-  const char* name;
-  bool binary;
-  uint32_t version;
-  bool compress;
-};
-
-const Encoding kEncodings[] = {
-    {"binary 7400 deflated", true, 7400, true},
-    {"binary 7400 raw", true, 7400, false},
-    {"binary 7500 deflated", true, 7500, true},
-    {"binary 7500 raw", true, 7500, false},
-    {"ascii 7400", false, 0, false},
-};
-
 TEST(FbxReader, ReadsBackWhatTheWriterWroteInEveryEncoding) {
   FbxMeshData mesh = quadAndTriangle("Shape");
   FbxMeshData empty;
@@ -120,9 +105,8 @@ TEST(FbxReader, ReadsBackWhatTheWriterWroteInEveryEncoding) {
   empty.translation[2] = -3;
   for (const Encoding& encoding : kEncodings) {
     SCOPED_TRACE(encoding.name);
-    std::string path = std::string("reader_roundtrip_") + std::to_string(&encoding - kEncodings) + ".fbx";
-    ASSERT_TRUE(encoding.binary ? writeFbxBinary(path, {mesh, empty}, encoding.version, encoding.compress)
-                                : writeFbxAscii(path, {mesh, empty}));
+    const std::string path = encodedPath("reader_roundtrip_", encoding);
+    ASSERT_TRUE(writeEncoded(encoding, path, {mesh, empty}));
     Imported file = importFile(path);
     ASSERT_TRUE(file.imported) << file.error;
     ASSERT_EQ(file.root()->getChildCount(), 2);
@@ -172,9 +156,8 @@ TEST(FbxReader, LargeMeshesReadBackExactly) {
   const FbxMeshData mesh = largeMesh();
   for (const Encoding& encoding : kEncodings) {
     SCOPED_TRACE(encoding.name);
-    std::string path = std::string("reader_large_") + std::to_string(&encoding - kEncodings) + ".fbx";
-    ASSERT_TRUE(encoding.binary ? writeFbxBinary(path, {mesh}, encoding.version, encoding.compress)
-                                : writeFbxAscii(path, {mesh}));
+    const std::string path = encodedPath("reader_large_", encoding);
+    ASSERT_TRUE(writeEncoded(encoding, path, {mesh}));
     Imported file = importFile(path);
     ASSERT_TRUE(file.imported) << file.error;
     KFbxMesh* read = file.root()->getChild(0)->getMesh();

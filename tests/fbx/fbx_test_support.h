@@ -1,6 +1,7 @@
 // Helpers shared by the FBX kit tests: fixture paths, small meshes and one-call imports.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -33,6 +34,33 @@ inline void writeBytes(const std::string& path, const std::vector<char>& bytes) 
 
 inline void writeText(const std::string& path, const std::string& text) {
   writeBytes(path, std::vector<char>(text.begin(), text.end()));
+}
+
+// The writer's encodings, each written by `writeEncoded`.
+struct Encoding {
+  const char* name;
+  bool binary;
+  uint32_t version;
+  bool compress;
+};
+
+inline const Encoding kEncodings[] = {
+    {"binary 7400 deflated", true, 7400, true},
+    {"binary 7400 raw", true, 7400, false},
+    {"binary 7500 deflated", true, 7500, true},
+    {"binary 7500 raw", true, 7500, false},
+    {"ascii 7400", false, 0, false},
+};
+
+inline bool writeEncoded(const Encoding& encoding, const std::string& path,
+                         const std::vector<FbxMeshData>& meshes) {
+  return encoding.binary ? writeFbxBinary(path, meshes, encoding.version, encoding.compress)
+                         : writeFbxAscii(path, meshes);
+}
+
+// A file name unique to the encoding: prefix, the encoding's row, ".fbx".
+inline std::string encodedPath(const std::string& prefix, const Encoding& encoding) {
+  return prefix + std::to_string(&encoding - kEncodings) + ".fbx";
 }
 
 struct Imported {

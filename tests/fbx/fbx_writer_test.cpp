@@ -26,26 +26,6 @@ FbxMeshData gameMesh(const std::string& name, int triangles, double x) {
   return mesh;
 }
 
-struct Encoding {
-  const char* name;
-  bool binary;
-  uint32_t version;
-  bool compress;
-};
-
-const Encoding kEncodings[] = {
-    {"binary 7400 deflated", true, 7400, true},
-    {"binary 7400 raw", true, 7400, false},
-    {"binary 7500 deflated", true, 7500, true},
-    {"binary 7500 raw", true, 7500, false},
-    {"ascii", false, 0, false},
-};
-
-bool write(const Encoding& encoding, const std::string& path, const std::vector<FbxMeshData>& meshes) {
-  return encoding.binary ? writeFbxBinary(path, meshes, encoding.version, encoding.compress)
-                         : writeFbxAscii(path, meshes);
-}
-
 TEST(FbxWriter, AssimpReadsTheSameCountsInEveryEncoding) {
   FbxMeshData marker;
   marker.name = "Marker";
@@ -53,8 +33,8 @@ TEST(FbxWriter, AssimpReadsTheSameCountsInEveryEncoding) {
   const std::vector<FbxMeshData> meshes = {gameMesh("Track", 40, 10), marker, gameMesh("Ring", 7, -3)};
   for (const Encoding& encoding : kEncodings) {
     SCOPED_TRACE(encoding.name);
-    std::string path = std::string("writer_assimp_") + std::to_string(&encoding - kEncodings) + ".fbx";
-    ASSERT_TRUE(write(encoding, path, meshes));
+    const std::string path = encodedPath("writer_assimp_", encoding);
+    ASSERT_TRUE(writeEncoded(encoding, path, meshes));
 
     Assimp::Importer assimp;
     const aiScene* scene = assimp.ReadFile(path, 0);
@@ -85,8 +65,8 @@ TEST(FbxWriter, SameMeshesGiveTheSameBytesWhateverThePath) {
   const std::vector<FbxMeshData> meshes = {quadAndTriangle("Shape")};
   for (const Encoding& encoding : kEncodings) {
     SCOPED_TRACE(encoding.name);
-    ASSERT_TRUE(write(encoding, "writer_once.fbx", meshes));
-    ASSERT_TRUE(write(encoding, "writer_twice_elsewhere.fbx", meshes));
+    ASSERT_TRUE(writeEncoded(encoding, "writer_once.fbx", meshes));
+    ASSERT_TRUE(writeEncoded(encoding, "writer_twice_elsewhere.fbx", meshes));
     EXPECT_EQ(readBytes("writer_once.fbx"), readBytes("writer_twice_elsewhere.fbx"));
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/fbx/fbx_kit.h"
 #include "render/particles.h"
 #include "tests/glider/glider_world.h"
+#include "tests/render/gl_window.h"
 
 namespace glidertest {
 namespace {
@@ -17,14 +18,7 @@ namespace {
 class GliderGlTest : public GliderWorldTest {
  protected:
   static void SetUpTestSuite() {
-    int argc = 1;
-    char name[] = "glider_gl_test";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(64, 64);
-    glutCreateWindow("glider");
-    ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
+    ASSERT_TRUE(render_test::openTestWindow("glider", 64, 64, GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH));
     ilInit();
     fbxManager = KFbxSdkManager::create();
   }

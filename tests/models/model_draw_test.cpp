@@ -13,6 +13,7 @@
 #include "models/model_draw.h"
 #include "models/model_load.h"
 #include "tests/models/model_test_support.h"
+#include "tests/render/gl_window.h"
 
 namespace {
 
@@ -101,14 +102,7 @@ FbxMeshData gridMesh() {
 class ModelDraw : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    int argc = 1;
-    char name[] = "model_draw_test";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-    glutInitWindowSize(kSize, kSize);
-    glutCreateWindow("model_draw_test");
-    ASSERT_EQ(glewInit(), GLEW_OK);
+    ASSERT_TRUE(render_test::openTestWindow("model_draw_test", kSize, kSize, GLUT_RGBA | GLUT_DOUBLE));
     ilInit();
     program = compileProgram();
     ASSERT_NE(program, 0u);

@@ -10,6 +10,19 @@
 
 namespace render_test {
 
+// Opens a test process's window of the given size and display mode, with its GL context
+// current, and loads the extensions; false if GLEW cannot.
+inline bool openTestWindow(const char* title, int width, int height, unsigned int displayMode) {
+  int argc = 1;
+  char name[] = "velotrex_test";
+  char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitDisplayMode(displayMode);
+  glutInitWindowSize(width, height);
+  glutCreateWindow(title);
+  return glewInit() == GLEW_OK;
+}
+
 // The one window of a test process; every test draws into its lower-left corner.
 constexpr int kWindowWidth = 320;
 constexpr int kWindowHeight = 240;
@@ -20,14 +33,8 @@ constexpr int kWindowHeight = 240;
 inline void openGlWindow(int width, int height) {
   static bool opened = false;
   if (!opened) {
-    int argc = 1;
-    char name[] = "render_gl_test";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ACCUM);
-    glutInitWindowSize(kWindowWidth, kWindowHeight);
-    glutCreateWindow("render");
-    ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
+    ASSERT_TRUE(openTestWindow("render", kWindowWidth, kWindowHeight,
+                               GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ACCUM));
     opened = true;
   }
   ASSERT_LE(width, kWindowWidth);

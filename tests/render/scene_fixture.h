@@ -10,17 +10,11 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "app/window.h"
-#include "models/model.h"
-#include "models/model_load.h"
-#include "models/texture.h"
-#include "physics/actors.h"
 #include "physics/glider.h"
 #include "physics/glider_control.h"
 #include "physics/nx_pose.h"
 #include "physics/physics_world.h"
-#include "physics/track.h"
 #include "physics/user_data.h"
-#include "platform/fbx/fbx_kit.h"
 #include "platform/physics/nx_actor.h"
 #include "render/camera.h"
 #include "render/shader.h"
@@ -33,26 +27,10 @@ inline void buildGameScene() {
   if (built) return;
   built = true;
   ilInit();
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  initGlState();
   shaderProgram = loadShaderProgram();
   initLights();
-  fbxManager = KFbxSdkManager::create();
-
-  auto* world = new PhysicsWorld;
-  world->gravity = Vector3{0.0f, -19.8f, 0.0f};
-  createPhysicsWorld(world);
-  physicsWorld = world;
-  laserTexture = loadTextureFile("laser.png", GL_LINEAR);
-
-  glider = createGlider(new Glider, Vector3{200.0f, 52.0f, -100.0f},
-                        Vector3{0.0f, 1.6584072f, 0.0f});
-  appendModel(glider->model);
-  loadTrackAndScenery();
-  buildBoxPyramid(pyramidBase1, pyramidActors1);
-  buildBoxPyramid(pyramidBase2, pyramidActors2);
+  createGameWorld();
   placeTrack();
   attachActorUserData(physicsWorld->scene);
   updateWheelVisuals(glider);  // the wheels' visual poses, as a running frame writes them

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 
@@ -80,12 +81,14 @@ TEST(CreateFontA, UnknownFaceFallsBackToSansWithOneLine) {
   }
 }
 
-TEST(CreateFontA, HeightSetsThePixelSize) {
-  const struct {
-    int height;
-    int pixelSize;
-  } cases[] = {{-20, 20}, {-60, 60}, {-300, 300}, {0, 16}, {-5000, 1024}, {INT_MIN, 1024}};
-  for (const auto& c : cases) {
+struct HeightCase {
+  int height;
+  int pixelSize;
+};
+
+// Each requested height gives its pixel size.
+void expectPixelSizes(std::initializer_list<HeightCase> cases) {
+  for (const HeightCase& c : cases) {
     SCOPED_TRACE(c.height);
     HFONT font = createFont(c.height, FW_NORMAL, "Tahoma");
     ASSERT_NE(font, nullptr);
@@ -94,20 +97,14 @@ TEST(CreateFontA, HeightSetsThePixelSize) {
   }
 }
 
+TEST(CreateFontA, HeightSetsThePixelSize) {
+  expectPixelSizes({{-20, 20}, {-60, 60}, {-300, 300}, {0, 16}, {-5000, 1024}, {INT_MIN, 1024}});
+}
+
 TEST(CreateFontA, PositiveHeightIsTheCellHeight) {
   if (access(kTahoma, R_OK) != 0) GTEST_SKIP() << "fonts-wine is not installed";
   // Tahoma's cell is 2049 + 423 units of its 2048-unit em (Windows ascent and descent).
-  const struct {
-    int height;
-    int pixelSize;
-  } cases[] = {{24, 20}, {300, 249}, {1, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.height);
-    HFONT font = createFont(c.height, FW_NORMAL, "Tahoma");
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(choiceOf(font).pixelSize, c.pixelSize);
-    DeleteObject(font);
-  }
+  expectPixelSizes({{24, 20}, {300, 249}, {1, 1}});
 }
 
 TEST(SelectObject, ReturnsThePreviousFontAndRefusesStrangers) {
