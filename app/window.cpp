@@ -44,7 +44,8 @@ void openGameWindow() {
   glutInitWindowSize(1024, 768);
   if (glutEnterGameMode() != 0) return;
   // Many X servers (Xvfb among them) cannot switch video modes; freeglut then opens no
-  // window at all. An ordinary window of the same size made full screen serves instead.
+  // window at all. An ordinary window made full screen serves instead: it takes the
+  // screen's own size, not 1024 x 768.
   std::fprintf(stderr, "Game mode unavailable; using a full-screen window instead.\n");
   // Without a window manager freeglut's full-screen move is taken relative to the initial
   // position, so start the window at the origin.
