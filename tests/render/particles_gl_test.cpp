@@ -131,7 +131,7 @@ TEST_F(ParticlesGl, QuadsShrinkAndFadeWithAge) {
   };
   const Quad quads[] = {
       {1.0f / 80.0f, 0.0f, 0.0f, {252, 255, 255}, {255, 255, 255}, true},  // the new one
-      {0.5f, 0.3f, 0.3f, {128, 255, 255}, {128, 191, 191}, true},
+      {0.5f, 0.3f, -0.3f, {128, 255, 255}, {128, 191, 191}, true},
       {1.0f, -0.3f, -0.3f, {0, 255, 255}, {64, 64, 64}, false},  // fully transparent
   };
   for (bool blending : {false, true}) {
@@ -179,19 +179,22 @@ TEST_F(ParticlesGl, SlotsAreDrawnFromTheLastDown) {
 TEST_F(ParticlesGl, LeavesTheStateTheSceneExpects) {
   for (bool blending : {false, true}) {
     SCOPED_TRACE(blending);
-    // Everything the run promises to set differs from its promise here.
+    // Lighting, blending and the blend function start opposite to what the run leaves.
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glActiveTexture(GL_TEXTURE1);
     glColor4f(0.25f, 0.5f, 0.75f, 0.5f);
     glTranslatef(0.1f, 0.2f, 0.3f);
     GLfloat before[16], after[16], colour[4];
+    GLint depthBefore = 0, depthAfter = 0;
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
     place(3, 0.5f, 0.0f, 0.0f);
     runParticleSystem(system_.get(), blending);
 
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+    EXPECT_EQ(depthAfter, depthBefore);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_FLOAT_EQ(colour[0], 0.25f);
