@@ -199,14 +199,6 @@ void expectExtent(const Extent& e, float left, float right, float bottom, float 
   EXPECT_NEAR(e.top, top, pixel);
 }
 
-NxMat33 rotationX(float angle) {
-  NxMat33 r;
-  r.m[1][1] = r.m[2][2] = std::cos(angle);
-  r.m[2][1] = std::sin(angle);
-  r.m[1][2] = -r.m[2][1];
-  return r;
-}
-
 NxMat33 rotationZ(float angle) {
   NxMat33 r;
   r.m[0][0] = r.m[1][1] = std::cos(angle);
@@ -281,7 +273,7 @@ TEST_F(DebugShapesGl, ActorShapesGoLastToFirstWithoutThoseLackingTheirRecord) {
 TEST_F(DebugShapesGl, PlaneLiesATenthBelowItsPoseInWorldYUnlitAndLeavesWhite) {
   const float tilt = 60.0f * 3.14159265f / 180.0f;
   NxPlaneShapeDesc planeDesc;
-  NxActor* actor = actorOf({&planeDesc}, NxMat34{rotationX(tilt), NxVec3(0.3f, 1.0f, -0.2f)});
+  NxActor* actor = actorOf({&planeDesc}, NxMat34{rotationZ(tilt), NxVec3(0.3f, 1.0f, -0.2f)});
   ASSERT_NE(actor, nullptr);
   const NxMat34 pose = actor->getShapes()[0]->getGlobalPose();
   const NxVec3 normal = pose.M.column(1);

@@ -12,7 +12,6 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "physics/glider.h"
-#include "physics/nx_pose.h"
 #include "render/camera.h"
 #include "render/camera_math.h"
 #include "render/particles.h"
@@ -101,13 +100,7 @@ const int kHeight = 240;
 class SceneCallsGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    render_test::openGlWindow(kWidth, kHeight);
-    render_test::buildGameScene();
-    ASSERT_NE(glider, nullptr);
-    ASSERT_NE(glider->actor, nullptr);
-    render_test::resetOptions();
-    glider->pose = poseFromNx(glider->actor->getGlobalPose());
-    updateCameraFromPose(glider->pose);
+    ASSERT_NO_FATAL_FAILURE(render_test::startSceneTest(kWidth, kHeight));
     exhaust_[0] = glider->exhaust[0];
     exhaust_[1] = glider->exhaust[1];
   }
