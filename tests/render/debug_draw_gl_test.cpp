@@ -264,7 +264,7 @@ TEST_F(DebugShapesGl, ActorShapesGoLastToFirstWithoutThoseLackingTheirRecord) {
     EXPECT_EQ(trianglesDrawn([actor] { drawActorShapes(actor); }), c.triangles);
   }
   for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(scratchVertices[i], firstPoints[i]) << i;
-  for (NxShape* shape : {shapes[0], shapes[1], shapes[2], shapes[3], shapes[4]}) shape->userData = nullptr;
+  for (int i = 0; i < 5; ++i) shapes[i]->userData = nullptr;
 }
 
 // Seen from above, the depth buffer gives the drawn plane's height under each pixel: it
@@ -399,8 +399,9 @@ TEST_F(DebugShapesGl, WheelIsDrawnAtItsVisualPoseAsLongAsItsRadius) {
     float rotation[9];  // row-major
     float halfWidth;    // across the view, in x
   };
-  const Case cases[] = {{"straight: the axle across the view", {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.25f},
-                        {"steered a quarter turn: the axle along the view", {0, 0, 1, 0, 1, 0, -1, 0, 0}, 0.5f}};
+  const Case cases[] = {
+      {"straight: the axle across the view", {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.25f},
+      {"steered a quarter turn: the axle along the view", {0, 0, 1, 0, 1, 0, -1, 0, 0}, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::copy(c.rotation, c.rotation + 9, record.visualRotation);

@@ -126,13 +126,14 @@ class ParticlesGl : public ::testing::Test {
 TEST_F(ParticlesGl, QuadsShrinkAndFadeWithAge) {
   struct Quad {
     float t, y, z;
+    float half;           // half size
     Rgb opaque, blended;  // blended over grey 64
     bool visibleBlended;
   };
   const Quad quads[] = {
-      {1.0f / 80.0f, 0.0f, 0.0f, {252, 255, 255}, {255, 255, 255}, true},  // the new one
-      {0.5f, 0.3f, -0.3f, {128, 255, 255}, {128, 191, 191}, true},
-      {1.0f, -0.3f, -0.3f, {0, 255, 255}, {64, 64, 64}, false},  // fully transparent
+      {1.0f / 80.0f, 0.0f, 0.0f, 0.129375f, {252, 255, 255}, {255, 255, 255}, true},  // new
+      {0.5f, 0.3f, -0.3f, 0.105f, {128, 255, 255}, {128, 191, 191}, true},
+      {1.0f, -0.3f, -0.3f, 0.08f, {0, 255, 255}, {64, 64, 64}, false},  // fully transparent
   };
   for (bool blending : {false, true}) {
     SCOPED_TRACE(blending ? "blended" : "opaque");
@@ -152,7 +153,7 @@ TEST_F(ParticlesGl, QuadsShrinkAndFadeWithAge) {
       EXPECT_NEAR(c.b, expected.b, 3);
       int width = 0, height = 0;
       extent(image, x, y, 28, background, &width, &height);
-      const float size = 2.0f * (0.13f - q.t / 20.0f) * kSize;
+      const float size = 2.0f * q.half * kSize;
       if (!blending || q.visibleBlended) {
         EXPECT_NEAR(width, size, 1.5f);
         EXPECT_NEAR(height, size, 1.5f);
@@ -172,8 +173,8 @@ TEST_F(ParticlesGl, SlotsAreDrawnFromTheLastDown) {
   place(5, 1.0f, 0.25f, 0.25f);      // half size 0.08
   const Image image = run(false, 0.0f);
   const int x = pixelX(0.25f), y = pixelY(0.25f);
-  EXPECT_NEAR(at(image, x, y).r, 0, 3);                             // slot 5 on top
-  EXPECT_NEAR(at(image, x + static_cast<int>(0.1f * kSize), y).r, 191, 3);  // slot 9000 around it
+  EXPECT_NEAR(at(image, x, y).r, 0, 3);  // slot 5 on top
+  EXPECT_NEAR(at(image, x + static_cast<int>(0.1f * kSize), y).r, 191, 3);  // 9000 around it
 }
 
 TEST_F(ParticlesGl, LeavesTheStateTheSceneExpects) {

@@ -174,7 +174,9 @@ TEST_F(SceneCallsGl, EachElementGetsItsSwitchesAndSpecularValues) {
       SCOPED_TRACE(e.name);
       ASSERT_NE(e.model, nullptr);
       Switches expected = options;
-      if (e.switches == Element::kDiffuseOnly) expected = {false, options.diffuse, false, false, false};
+      if (e.switches == Element::kDiffuseOnly) {
+        expected = {false, options.diffuse, false, false, false};
+      }
       if (e.switches == Element::kNoGloss) expected.gloss = false;
       for (int i = 0; i < e.count; ++i, ++next) {
         ASSERT_LT(next, modelDraws.size());
