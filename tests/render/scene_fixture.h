@@ -18,6 +18,7 @@
 #include "platform/physics/nx_actor.h"
 #include "render/camera.h"
 #include "render/shader.h"
+#include "tests/render/gl_window.h"
 
 namespace render_test {
 
@@ -44,6 +45,20 @@ inline void resetOptions() {
   cameraMode = 4;
   cameraFollowDivisor = 2.0f;
   lookDirection = Vector3{0.0f, 0.0f, -1.0f};
+}
+
+// Every scene test's start: the window with the scene in it, the options as the game
+// starts them, and the camera on the glider where the physics holds it. Call it under
+// ASSERT_NO_FATAL_FAILURE.
+inline void startSceneTest(int width, int height) {
+  openGlWindow(width, height);
+  buildGameScene();
+  ASSERT_NE(glider, nullptr);
+  ASSERT_NE(glider->actor, nullptr);
+  resetOptions();
+  aspectRatio = static_cast<float>(width) / height;
+  glider->pose = poseFromNx(glider->actor->getGlobalPose());
+  updateCameraFromPose(glider->pose);
 }
 
 }  // namespace render_test

@@ -67,13 +67,7 @@ Colour medianColour(const Image& image, int left, int bottom, int right, int top
 class SceneGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    render_test::openGlWindow(kWidth, kHeight);
-    render_test::buildGameScene();
-    ASSERT_NE(glider, nullptr);
-    ASSERT_NE(glider->actor, nullptr);
-    render_test::resetOptions();
-    aspectRatio = static_cast<float>(kWidth) / kHeight;
-    updateCameraFromPose(fetchGliderPoseForTest());
+    ASSERT_NO_FATAL_FAILURE(render_test::startSceneTest(kWidth, kHeight));
     exhaust_[0] = glider->exhaust[0];
     exhaust_[1] = glider->exhaust[1];
     model_ = glider->model;
@@ -85,11 +79,6 @@ class SceneGl : public ::testing::Test {
     glider->model = model_;
     for (NxActor*& actor : laserActors) actor = nullptr;
     render_test::resetOptions();
-  }
-
-  static Pose fetchGliderPoseForTest() {
-    glider->pose = poseFromNx(glider->actor->getGlobalPose());
-    return glider->pose;
   }
 
   // One frame as the frame driver draws it, with the sculpture always at 0 degrees so
