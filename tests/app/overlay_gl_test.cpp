@@ -274,13 +274,22 @@ TEST_F(OverlayGlTest, CreateMenuLoadsTheAtlasFromTheWorkingDirectory) {
   expectColour(shot.at(320, 272), Rgb{0, 255, 0}, "item 0 highlighted: top row, right half");
   expectColour(shot.at(320, 208), Rgb{0, 0, 255}, "item 1 plain: second row, left half");
 
-  // No atlas at all: the menu is still made and drawing it is harmless.
+  // No atlas at all: the menu is still made whole, with a texture object of its own, and
+  // drawing it raises no GL error and restores the overlay state.
   ASSERT_EQ(unlink("menu.png"), 0);
   Menu missing;
-  createMenu(&missing);
+  missing.selectedItem = 1;
+  missing.visible = false;
+  EXPECT_EQ(createMenu(&missing), &missing);
+  EXPECT_TRUE(missing.visible);
+  EXPECT_EQ(missing.itemCount, 2);
+  EXPECT_EQ(missing.selectedItem, 0);
+  EXPECT_NE(missing.texture, 0u);
+  EXPECT_NE(missing.texture, created.texture);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   menu = &missing;
   drawMenu();
-  glGetError();
+  expectOverlayStateRestored();
   ASSERT_EQ(chdir(previous), 0);
   rmdir(dir);
 }
