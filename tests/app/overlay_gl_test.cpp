@@ -123,6 +123,18 @@ class OverlayGlTest : public GameFlowTest {
     EXPECT_NEAR(c.b, want.b, 8) << what;
   }
 
+  // createMenu over a record that is not fresh: every field is set anew, with a texture.
+  static void expectCreatedWhole(Menu* m) {
+    m->selectedItem = 1;
+    m->visible = false;
+    EXPECT_EQ(createMenu(m), m);
+    EXPECT_TRUE(m->visible);
+    EXPECT_EQ(m->itemCount, 2);
+    EXPECT_EQ(m->selectedItem, 0);
+    EXPECT_EQ(m->onSelect, nullptr);
+    EXPECT_NE(m->texture, 0u);
+  }
+
   static void expectOverlayStateRestored() {
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -259,14 +271,7 @@ TEST_F(OverlayGlTest, CreateMenuLoadsTheAtlasFromTheWorkingDirectory) {
   ilDeleteImages(1, &image);
 
   Menu created;
-  created.selectedItem = 1;
-  created.visible = false;
-  EXPECT_EQ(createMenu(&created), &created);
-  EXPECT_TRUE(created.visible);
-  EXPECT_EQ(created.itemCount, 2);
-  EXPECT_EQ(created.selectedItem, 0);
-  EXPECT_EQ(created.onSelect, nullptr);
-  EXPECT_NE(created.texture, 0u);
+  expectCreatedWhole(&created);
 
   menu = &created;
   drawMenu();
@@ -278,13 +283,7 @@ TEST_F(OverlayGlTest, CreateMenuLoadsTheAtlasFromTheWorkingDirectory) {
   // drawing it raises no GL error and restores the overlay state.
   ASSERT_EQ(unlink("menu.png"), 0);
   Menu missing;
-  missing.selectedItem = 1;
-  missing.visible = false;
-  EXPECT_EQ(createMenu(&missing), &missing);
-  EXPECT_TRUE(missing.visible);
-  EXPECT_EQ(missing.itemCount, 2);
-  EXPECT_EQ(missing.selectedItem, 0);
-  EXPECT_NE(missing.texture, 0u);
+  expectCreatedWhole(&missing);
   EXPECT_NE(missing.texture, created.texture);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   menu = &missing;
