@@ -267,8 +267,13 @@ TEST_F(KeyboardTest, PauseKeysPauseTheRunningRace) {
 
 TEST_F(KeyboardTest, HeldKeysNeedAGlider) {
   glider = nullptr;
-  press('w');
+  press(' ');
   processHeldKeys();
+  EXPECT_EQ(laserCount, 0);  // no shot without a glider to fire from
+  for (int key : {int{'w'}, int{'t'}, kUp, kLeft}) press(key);
+  processHeldKeys();  // and nothing to steer: no crash
+  EXPECT_EQ(laserCount, 0);
+  EXPECT_EQ(keyState['w'], 1);  // still held for when there is one
 }
 
 }  // namespace

@@ -34,6 +34,21 @@ TEST(MouseLook, DragRightTurnsTowardPlusX) {
   EXPECT_NEAR(lookDirection.y, 0.0f, 1e-5);
 }
 
+// One event 100 pixels right and 50 up: the yaw first, then the pitch about the right
+// axis of the direction as it was before the yaw, (1, 0, 0). Pitching about the yawed
+// right axis, or before the yaw, would end at about (0.546, 0.300, -0.782).
+TEST(MouseLook, OneEventTurnsAndPitchesAboutTheRightAxisBeforeTheTurn) {
+  reset(4);
+  onMotion(100, -50);
+  EXPECT_NEAR(lookDirection.x, 0.5722f, 1e-4);
+  EXPECT_NEAR(lookDirection.y, 0.2460f, 1e-4);
+  EXPECT_NEAR(lookDirection.z, -0.7823f, 1e-4);
+  EXPECT_NEAR(lookRight.x, 1.0f, 1e-6);
+  EXPECT_NEAR(lookRight.z, 0.0f, 1e-6);
+  EXPECT_EQ(lastMouseX, 100);
+  EXPECT_EQ(lastMouseY, -50);
+}
+
 TEST(MouseLook, PitchIsNotLimited) {
   reset(4);
   onMotion(0, -300);  // 300 pixels up

@@ -123,6 +123,18 @@ class OverlayGlTest : public GameFlowTest {
     EXPECT_NEAR(c.b, want.b, 8) << what;
   }
 
+  // createMenu over a record that is not fresh: every field is set anew, with a texture.
+  static void expectCreatedWhole(Menu* m) {
+    m->selectedItem = 1;
+    m->visible = false;
+    EXPECT_EQ(createMenu(m), m);
+    EXPECT_TRUE(m->visible);
+    EXPECT_EQ(m->itemCount, 2);
+    EXPECT_EQ(m->selectedItem, 0);
+    EXPECT_EQ(m->onSelect, nullptr);
+    EXPECT_NE(m->texture, 0u);
+  }
+
   static void expectOverlayStateRestored() {
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -259,14 +271,7 @@ TEST_F(OverlayGlTest, CreateMenuLoadsTheAtlasFromTheWorkingDirectory) {
   ilDeleteImages(1, &image);
 
   Menu created;
-  created.selectedItem = 1;
-  created.visible = false;
-  EXPECT_EQ(createMenu(&created), &created);
-  EXPECT_TRUE(created.visible);
-  EXPECT_EQ(created.itemCount, 2);
-  EXPECT_EQ(created.selectedItem, 0);
-  EXPECT_EQ(created.onSelect, nullptr);
-  EXPECT_NE(created.texture, 0u);
+  expectCreatedWhole(&created);
 
   menu = &created;
   drawMenu();
@@ -274,13 +279,16 @@ TEST_F(OverlayGlTest, CreateMenuLoadsTheAtlasFromTheWorkingDirectory) {
   expectColour(shot.at(320, 272), Rgb{0, 255, 0}, "item 0 highlighted: top row, right half");
   expectColour(shot.at(320, 208), Rgb{0, 0, 255}, "item 1 plain: second row, left half");
 
-  // No atlas at all: the menu is still made and drawing it is harmless.
+  // No atlas at all: the menu is still made whole, with a texture object of its own, and
+  // drawing it raises no GL error and restores the overlay state.
   ASSERT_EQ(unlink("menu.png"), 0);
   Menu missing;
-  createMenu(&missing);
+  expectCreatedWhole(&missing);
+  EXPECT_NE(missing.texture, created.texture);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   menu = &missing;
   drawMenu();
-  glGetError();
+  expectOverlayStateRestored();
   ASSERT_EQ(chdir(previous), 0);
   rmdir(dir);
 }

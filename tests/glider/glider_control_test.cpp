@@ -168,5 +168,79 @@ TEST_F(ControlTest, RearWheelsSteerAndTheThrustPushesForward) {
   EXPECT_EQ(g->wheels[3]->getSteerAngle(), 0.0f);
 }
 
+// Each force of one updateGlider, read back as the change of the body's velocity (in its
+// own frame) on a known mass and frame time: the impulses at once, the thrust force over
+// the following step. The glider is turned, so world and own axes differ; a motor spins
+// the rear left wheel in the air, so its axle speed rolls it.
+TEST_F(ControlTest, EachForceOfTheFrameHasItsDirectionAndSize) {
+  constexpr float kDt = 0.025f;  // the frame time the forces are scaled by
+  struct Case {
+    const char* name;
+    bool grounded;
+    bool armed;
+    float thrust;  // held by an equal target, so the filters leave it
+    float motorTorque;
+    Vector3 impulse;   // expected, own frame
+    float thrustForce; // expected along own x
+    bool armedAfter;
+  };
+  const Case cases[] = {
+      {"grounded: downforce", true, false, 0.0f, 0.0f, {0.0f, -1500.0f * kDt, 0.0f}, 0.0f, true},
+      {"take-off frame, thrust forward", false, true, 3000.0f, 60.0f,
+       {1000.0f * kDt, 2100.0f * kDt, 0.0f}, 6.0f * 3000.0f * kDt, false},
+      {"airborne, thrust backward", false, false, -3000.0f, -60.0f, {}, -6.0f * 3000.0f * kDt,
+       false},
+      {"airborne, thrust forward", false, false, 1500.0f, 60.0f, {}, 6.0f * 1500.0f * kDt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const float size[3] = {4.0f, 1.0f, 2.0f};
+    Glider* g = buildGlider(size, Vector3{0.0f, 9.5f, 0.0f}, Vector3{0.0f, 0.7f, 0.0f});
+    if (c.grounded) addGroundBox(0.0f, 0.0f, 8.0f, 10.0f, 10.0f);
+    g->wheels[0]->setMotorTorque(c.motorTorque);
+    startStepping();
+    waitForPhysicsStep(physicsWorld);
+
+    setGameClock(1000000u);
+    g->takeoffArmed = c.armed;
+    g->takeoffTime = timeGetTime();  // no reset due
+    g->thrust = g->thrustTarget = c.thrust;
+    physicsWorld->frameSeconds = kDt;
+    NxActor* body = g->actor;
+    const float mass = body->getMass();
+    ASSERT_GT(mass, 0.0f);
+    const NxVec3 before = body->getLinearVelocity();
+    const float axle = g->wheels[0]->getAxleSpeed();
+    const float rollBefore = recordOf(g->wheels[0])->rollAngle;
+    if (c.motorTorque != 0.0f) {
+      ASSERT_GT(std::fabs(axle), 0.5f);
+    }
+
+    updateGlider();
+
+    EXPECT_EQ(g->airborne, !c.grounded);
+    EXPECT_EQ(g->takeoffArmed, c.armedAfter);
+    EXPECT_NEAR(recordOf(g->wheels[0])->rollAngle, wrapRollAngle(rollBefore + axle * kDt), 1e-5f);
+    const NxMat33 axes = body->getGlobalPose().M;
+    const NxVec3 kick = (body->getLinearVelocity() - before) * mass;
+    EXPECT_NEAR(kick.dot(axes.column(0)), c.impulse.x, 1e-3f);
+    EXPECT_NEAR(kick.dot(axes.column(1)), c.impulse.y, 1e-3f);
+    EXPECT_NEAR(kick.dot(axes.column(2)), c.impulse.z, 1e-3f);
+    if (c.grounded) continue;  // the tyres take part in the step on the ground
+
+    // In the air only gravity (along world y) acts besides the thrust.
+    const NxVec3 afterImpulses = body->getLinearVelocity();
+    scene()->simulate(kFrameSeconds);
+    scene()->flushStream();
+    waitForPhysicsStep(physicsWorld);
+    NxVec3 gained = (body->getLinearVelocity() - afterImpulses) * (mass / kFrameSeconds);
+    gained.y = 0.0f;
+    EXPECT_NEAR(gained.dot(axes.column(0)), c.thrustForce, 0.01f * std::fabs(c.thrustForce));
+    EXPECT_NEAR(gained.dot(axes.column(2)), 0.0f, 0.01f * std::fabs(c.thrustForce));
+  }
+}
+
 }  // namespace
 }  // namespace glidertest

@@ -78,16 +78,9 @@ class DriveTest : public GliderWorldTest {
     trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
     ASSERT_NE(trackActor, nullptr);
     waypoints_ = runData().positions;
-    const NxMat34 pose = trackActor->getGlobalPose();
-    for (int32_t i = 0; i < waypoints_.positionCount; ++i) {
-      float* p = &waypoints_.positions[3 * i];
-      const NxVec3 world = pose * NxVec3(p[0], p[1], p[2]);
-      p[0] = world.x;
-      p[1] = world.y;
-      p[2] = world.z;
-    }
     trackPositionModel = &waypoints_;
     trackPositions = waypoints_.positions.data();
+    placeTrack();
   }
 
   // The generated glider, built as createGlider builds it, from the start-up step on.

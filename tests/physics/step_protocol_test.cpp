@@ -1,6 +1,10 @@
 // The asynchronous step: reads while a step runs give the last fetched state, writes made
 // then are applied in call order before the next step, release waits for the step.
 // Run under ThreadSanitizer as well.
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -81,10 +85,30 @@ TEST_F(StepProtocol, FetchWithoutAStepAndASecondSimulate) {
   EXPECT_NEAR(body->getLinearVelocity().y, -10.0f * kStep, 1e-5f);
 }
 
+// Bullet's hook for a contact that begins, called inside the step: this one holds the
+// step for a while, so that release is called while the step still runs.
+std::atomic<int> heldStep{0};  // 0 not yet reached, 1 being held, 2 let go
+void holdTheStep(btPersistentManifold* const&) {
+  int expected = 0;
+  if (!heldStep.compare_exchange_strong(expected, 1)) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  heldStep = 2;
+}
+
 TEST_F(StepProtocol, ReleasingTheSceneWaitsForItsStep) {
-  for (int i = 0; i < 20; ++i) sphere(NxVec3(float(i) * 3, 10, 0), 1.0f);
+  ASSERT_NE(box(NxVec3(0, -1, 0), NxVec3(10, 1, 10), false), nullptr);
+  for (int i = 0; i < 20; ++i) sphere(NxVec3(float(i) * 0.5f - 5.0f, 1.0f, 0), 1.0f);
+  heldStep = 0;
+  gContactStartedCallback = holdTheStep;
+  struct Unhook {
+    ~Unhook() { gContactStartedCallback = nullptr; }
+  } unhook;
   scene->simulate(0.1f);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (heldStep == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  ASSERT_EQ(heldStep, 1) << "the step never reached a contact";
   sdk->releaseScene(*scene);
+  EXPECT_EQ(heldStep, 2) << "release returned while its step still ran";
   scene = nullptr;
   sdk->release();
   sdk = nullptr;

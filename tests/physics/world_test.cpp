@@ -2,6 +2,7 @@
 // frame step (paused, fixed time step), force scaling, release at exit.
 #include "app/options.h"
 #include "tests/physics/game_support.h"
+#include "tests/physics/scene_probe.h"
 
 namespace gametest {
 namespace {
@@ -52,9 +53,21 @@ TEST_F(GameWorldTest, FixedTimeStepSimulatesExactlyOneSixtieth) {
 
 TEST_F(GameWorldTest, ReleaseWaitsForTheOutstandingStep) {
   for (int i = 0; i < 30; ++i) createBoxActor(Vector3{float(i) * 3, 10, 0}, &world_, 1);
-  world_.scene->simulate(0.1f);
-  releasePhysicsWorld();  // TearDown's second release must then find nothing to do
-  physicsWorld = nullptr;
+  // The step still runs for the first polls; the scene may go only once it is in.
+  physicsprobe::ProbeScene scene(world_.scene);
+  physicsprobe::ProbeSdk sdk(world_.sdk, &scene);
+  world_.scene = &scene;
+  world_.sdk = &sdk;
+  scene.simulate(0.1f);
+  scene.busyPolls = 5;
+  releasePhysicsWorld();
+  physicsWorld = nullptr;  // TearDown's second release must then find nothing to do
+
+  EXPECT_GE(scene.fetchCalls, 6);  // the busy polls, then until the real step is in
+  EXPECT_TRUE(sdk.sceneReleased);
+  EXPECT_TRUE(sdk.stepCollectedAtRelease);
+  EXPECT_TRUE(sdk.released);
+  EXPECT_TRUE(sdk.releasedAfterScene);
 }
 
 TEST(GameWorldRelease, WithoutWorldOrSdkDoesNothing) {
