@@ -176,6 +176,38 @@ bool nearCrate(const Vector3& at, float distance) {
   return false;
 }
 
+struct View {
+  std::string name;
+  Pose pose;
+};
+
+// The start pose, and a glider on the road every 25 waypoints, looking 3 waypoints on.
+// Left out: a spot whose road ahead dives or climbs by more than 10 degrees (it looks
+// across a jump's gap, where the glider flies rather than drives), and one inside a crate
+// pyramid (the crates fill the view there, and a glider scatters them).
+std::vector<View> lapViews() {
+  std::vector<View> views{{"start", poseFromNx(glider->actor->getGlobalPose())}};
+  for (int32_t w = 20; w < trackPositionModel->positionCount; w += 25) {
+    const Pose pose = poseOnRoad(w, 3, 2.0f);  // the glider's origin rides about 2 up
+    if (std::fabs(pose.rotation[3]) > std::sin(10.0f * 3.14159265f / 180.0f)) continue;
+    if (nearCrate(pose.position, 20.0f)) continue;
+    views.push_back({"waypoint " + std::to_string(w), pose});
+  }
+  return views;
+}
+
+// Pixels left at the clear colour.
+int undrawnPixels(const Image& scene, const std::vector<Box>& boxes) {
+  int count = 0;
+  for (const Box& box : boxes)
+    for (int y = box.bottom; y <= box.top; ++y)
+      for (int x = box.left; x <= box.right; ++x) {
+        const uint8_t* p = scene.at(x, y);
+        count += p[0] == 0 && p[1] == 0 && p[2] == 0;
+      }
+  return count;
+}
+
 struct Worst {
   double contrast = 1e9;
   std::string row;
@@ -212,6 +244,7 @@ class SkyContrastGl : public ::testing::Test {
     statusMessage = "";
     glider->pose = poseFromNx(glider->actor->getGlobalPose());
     updateCameraFromPose(glider->pose);
+    glider->speed = 1.0f;
     render_test::resetOptions();
   }
 
@@ -250,37 +283,15 @@ TEST_F(SkyContrastGl, UpperHudRowsKeepThreeToOneOverTheSceneBehindThem) {
   for (const Box& box : hudRowBoxes()) (box.y > 240.0f ? upper : title).push_back(box);
   ASSERT_EQ(upper.size(), 8u);  // lap, speed, km/h, three lap lines, frame rate, status
   ASSERT_NE(trackPositionModel, nullptr);
-  const int32_t count = trackPositionModel->positionCount;
-  ASSERT_GE(count, 16);
+  ASSERT_NE(trackPositions, nullptr);
 
-  // The start pose, and a glider on the road every 25 waypoints, looking 3 waypoints on.
-  // Left out: a spot whose road ahead dives or climbs by more than 10 degrees (it looks
-  // across a jump's gap, where the glider flies rather than drives), and one inside a crate
-  // pyramid (the crates fill the view there, and a glider scatters them).
-  struct View {
-    std::string name;
-    Pose pose;
-  };
-  std::vector<View> views{{"start", poseFromNx(glider->actor->getGlobalPose())}};
-  for (int32_t w = 20; w < count; w += 25) {
-    const Pose pose = poseOnRoad(w, 3, 2.0f);
-    if (std::fabs(pose.rotation[3]) > std::sin(10.0f * 3.14159265f / 180.0f)) continue;
-    if (nearCrate(pose.position, 20.0f)) continue;
-    views.push_back({"waypoint " + std::to_string(w), pose});
-  }
+  const std::vector<View> views = lapViews();
   ASSERT_GE(views.size(), 15u);
 
   for (const View& view : views) {
     for (int32_t mode : {3, 4, 5}) {
       const Image scene = drawView(view.pose, mode);
-      int undrawn = 0;
-      for (const Box& box : upper)
-        for (int y = box.bottom; y <= box.top; ++y)
-          for (int x = box.left; x <= box.right; ++x) {
-            const uint8_t* p = scene.at(x, y);
-            undrawn += p[0] == 0 && p[1] == 0 && p[2] == 0;
-          }
-      EXPECT_EQ(undrawn, 0) << view.name << ": the sky dome leaves nothing behind the rows undrawn";
+      EXPECT_EQ(undrawnPixels(scene, upper), 0) << view.name << ": the sky dome closes the scene";
       const Worst worst = worstContrast(scene, upper), bottom = worstContrast(scene, title);
       std::printf("%-13s mode %d: worst %.2f under '%s' (behind it %d %d %d); title row %.2f\n",
                   view.name.c_str(), mode, worst.contrast, worst.row.c_str(), worst.rgb[0],
