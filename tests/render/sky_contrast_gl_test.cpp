@@ -32,21 +32,9 @@
 #include "platform/win32/win32.h"
 #include "render/camera.h"
 #include "render/scene.h"
+#include "tests/app/no_anisotropy_gl.h"  // the dome is seen face on: anisotropy changes nothing
 #include "tests/render/gl_window.h"
 #include "tests/render/scene_fixture.h"
-
-// The software renderer's anisotropic filter costs up to a second a frame at the road's
-// grazing angles. The sky dome is seen face on, where anisotropy changes nothing, so the
-// game is shown a card whose greatest anisotropy is 1; every other query reaches the
-// real one.
-extern "C" void __real_glGetFloatv(GLenum name, GLfloat* values);
-extern "C" void __wrap_glGetFloatv(GLenum name, GLfloat* values) {
-  if (name == GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) {
-    values[0] = 1.0f;
-    return;
-  }
-  __real_glGetFloatv(name, values);
-}
 
 namespace {
 
@@ -120,8 +108,10 @@ std::vector<Box> hudRowBoxes() {
         box.bottom = std::min(box.bottom, y), box.top = std::max(box.top, y);
       }
     EXPECT_GT(box.right, box.left) << "row '" << box.text << "' drew nothing";
-    box.left = std::max(0, box.left - kMargin), box.right = std::min(kWidth - 1, box.right + kMargin);
-    box.bottom = std::max(0, box.bottom - kMargin), box.top = std::min(kHeight - 1, box.top + kMargin);
+    box.left = std::max(0, box.left - kMargin);
+    box.right = std::min(kWidth - 1, box.right + kMargin);
+    box.bottom = std::max(0, box.bottom - kMargin);
+    box.top = std::min(kHeight - 1, box.top + kMargin);
     boxes.push_back(box);
   }
   glEnable(GL_DEPTH_TEST);
@@ -129,7 +119,9 @@ std::vector<Box> hudRowBoxes() {
   return boxes;
 }
 
-Vector3 operator-(const Vector3& a, const Vector3& b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3 operator-(const Vector3& a, const Vector3& b) {
+  return Vector3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
 Vector3 scaled(const Vector3& a, float s) { return Vector3{a.x * s, a.y * s, a.z * s}; }
 float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3 cross(const Vector3& a, const Vector3& b) {
