@@ -140,15 +140,23 @@ Rgba concreteColour(double u, double v) {
   return scale({0.62, 0.61, 0.58, 1}, 0.75 + 0.3 * n - 0.15 * stain + 0.2 * (concreteHeight(u, v) - 0.5));
 }
 
-// --- the sky: deep blue at the zenith (v = 0), hazy at the horizon (v = 0.82), clouds ------
+// --- the sky: v runs from the zenith (v = 0) down the dome to 20 degrees below the horizon
+// (v = 1). The HUD's white, half-transparent rows lie over the sky from about 3 degrees up
+// (a banked bend downhill tips the rows' corners that low), so from there on up the sky is
+// a deep blue with thin wisps that keep it dark; the haze and the white cloud banks stay
+// below 3 degrees, along the horizon.
 Rgba skyColour(double u, double v) {
-  Rgba zenith{0.16, 0.32, 0.66, 1}, horizon{0.72, 0.82, 0.92, 1}, ground{0.55, 0.6, 0.55, 1};
-  const double horizonV = 90.0 / 110.0;
-  Rgba sky = v < horizonV ? mix(zenith, horizon, std::pow(v / horizonV, 1.6)) : mix(horizon, ground, (v - horizonV) / (1 - horizonV));
-  double clouds = tiledFractal(u, v * 0.5, 4, 5, 51u);
-  double band = smoothStep(0.1, 0.45, v) * (1.0 - smoothStep(0.7, horizonV, v));
-  double cover = smoothStep(0.5, 0.75, clouds) * band;
-  return mix(sky, {0.97, 0.97, 0.98, 1}, cover * 0.85);
+  const Rgba zenith{0.05, 0.12, 0.36, 1}, deep{0.14, 0.27, 0.56, 1}, haze{0.60, 0.70, 0.84, 1};
+  const Rgba ground{0.55, 0.6, 0.55, 1}, wisp{0.32, 0.38, 0.58, 1}, cloud{0.95, 0.95, 0.97, 1};
+  const double elevation = 90.0 - 110.0 * v;  // degrees
+  Rgba sky = elevation > 3.0  ? mix(deep, zenith, std::pow((elevation - 3.0) / 87.0, 0.7))
+             : elevation > 0.0 ? mix(haze, deep, smoothStep(0.0, 3.0, elevation))
+                               : mix(haze, ground, -elevation / 20.0);
+  double wisps = smoothStep(0.5, 0.8, tiledFractal(u, v * 3.0, 4, 5, 52u)) * smoothStep(3.0, 6.0, elevation);
+  sky = mix(sky, wisp, 0.45 * wisps);
+  double banks = tiledFractal(u, v * 12.0, 8, 5, 51u);
+  double band = smoothStep(-1.0, 0.5, elevation) * (1.0 - smoothStep(1.5, 3.0, elevation));
+  return mix(sky, cloud, 0.85 * smoothStep(0.4, 0.65, banks) * band);
 }
 
 // --- terrain: grass with dirt and rock ---------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "models/model.h"
 #include "physics/glider.h"
 #include "platform/win32/win32.h"
+#include "tests/app/no_anisotropy_gl.h"  // the race is not about filtering
 #include "tests/glider/autopilot.h"
 
 namespace {
@@ -130,19 +131,6 @@ void driveRace() {
 
 // timeGetTime is a C++ function: its linker name is the mangled one.
 extern "C" DWORD __wrap__Z11timeGetTimev() { return static_cast<DWORD>(gameClockMs); }
-
-// The software renderer's anisotropic filter follows each pixel's whole footprint and
-// costs up to a second a frame at the track's grazing angles. The race is not about
-// filtering, so the game is shown a card whose greatest anisotropy is 1; every other
-// query reaches the real one.
-extern "C" void __real_glGetFloatv(GLenum name, GLfloat* values);
-extern "C" void __wrap_glGetFloatv(GLenum name, GLfloat* values) {
-  if (name == GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) {
-    values[0] = 1.0f;
-    return;
-  }
-  __real_glGetFloatv(name, values);
-}
 
 TEST(RaceEndToEnd, ThreeLapsFromTheMenuToTheFinish) {
   int argc = 1;

@@ -138,7 +138,7 @@ TEST_F(SceneGl, StartPoseShowsGliderAheadRoadBelowAndSkyAbove) {
   EXPECT_LT(road.g, 200);
   EXPECT_GT(road.g, 20);
 
-  // The sky over it: bright, and blue rather than red or green.
+  // The sky over it: blue rather than red or green.
   const Colour sky = medianColour(scene, 0, kHeight * 4 / 5, kWidth - 1, kHeight - 1);
   EXPECT_GT(sky.b, 120);
   EXPECT_GE(sky.b, sky.r);
