@@ -71,11 +71,12 @@ bool initKeyRepeat() {
   if (display == nullptr) return false;
   Bool supported = False;
   if (XkbSetDetectableAutoRepeat(display, True, &supported) && supported) return true;
-  filterRepeatReleases(display);
+  filterRepeatReleases();
   return false;
 }
 
-void filterRepeatReleases(_XDisplay* display) {
+void filterRepeatReleases() {
+  Display* display = glXGetCurrentDisplay();
   if (display == nullptr || display == filteredDisplay) return;
   filteredDisplay = display;
   lastKeyEvent = KeyStamp{};

@@ -6,17 +6,16 @@
 // for the event hook, defines macros (min, max) that clash with the standard library.
 #pragma once
 
-struct _XDisplay;
-
 // Once the game window exists: asks the X server of the current GL context to report
 // repeats as presses only (XKB detectable auto-repeat). Where the server refuses, the
-// release filter below is turned on for that display instead. Returns whether the
-// server agreed. Does nothing and returns false without a current context.
+// release filter below is turned on instead. Returns whether the server agreed. Does
+// nothing and returns false without a current context.
 bool initKeyRepeat();
 
-// The fallback: from now on, each release of `display` that Xlib reads with a press of
-// the same key and time stamp right behind it counts as the first half of a repeat.
-void filterRepeatReleases(_XDisplay* display);
+// The fallback, on the display of the current GL context: from now on, each release
+// that Xlib reads with a press of the same key and time stamp right behind it counts as
+// the first half of a repeat.
+void filterRepeatReleases();
 
 // Asked by the key-up callbacks that initWindow registers, while the window system is
 // handing over a release: true when that release is the first half of a repeat and

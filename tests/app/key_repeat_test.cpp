@@ -3,9 +3,10 @@
 // through the X server for 2.5 s and the server repeats it (250 ms delay, 30 a second).
 // Each hold must reach the game as key-down events only, then one key-up at the end:
 // F3 switches the wireframe once, 0 moves the music on by one title, and Down on the
-// menu moves the highlight once per repeated key-down. Both ways are checked: the
-// server's detectable auto-repeat that start-up asks for, and the release filter used
-// where a server refuses it.
+// menu moves the highlight once per repeated key-down; two quick taps that queue up
+// behind a busy frame still act twice. Both ways are checked: the server's detectable
+// auto-repeat that start-up asks for, and the release filter used where a server
+// refuses it.
 //
 // The key callbacks that the window system calls are linked through to the test
 // (-Wl,--wrap), which counts them on their way into the game.
@@ -34,7 +35,7 @@
 
 namespace {
 
-// What reached the game during one hold, for the held key only: 'D' per key-down and
+// What reached the game while xdotool typed, for the watched key only: 'D' per key-down and
 // 'U' per key-up, in order.
 struct HoldRecord {
   int key = -1;           // key code
@@ -233,7 +234,7 @@ TEST_F(HeldKeys, EachHoldActsOnceWithTheReleaseFilterWhereTheServerRefuses) {
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, False, &supported);
   ASSERT_FALSE(XkbGetDetectableAutoRepeat(display, &supported));
-  filterRepeatReleases(display);
+  filterRepeatReleases();
   holdDownMovesTheHighlightPerKeyDown();
   holdF3TogglesWireframeOnce();
   holdZeroMovesTheMusicOnOnce();
