@@ -9,6 +9,7 @@
 
 #include "app/frame_math.h"
 #include "app/hud.h"
+#include "app/key_repeat.h"
 #include "app/keyboard.h"
 #include "app/menu.h"
 #include "app/mouse.h"
@@ -106,6 +107,17 @@ void motionBlur() {
   glAccum(GL_RETURN, 1.0f);
 }
 
+// An X server reports each repeat of a held key as a release and a press; on the
+// keyboard the game was made for, a held key repeats only its press. Where the server
+// cannot be asked to do so, the repeat's release stops here.
+void keyUpOnceReleased(unsigned char key, int x, int y) {
+  if (!isRepeatRelease()) onKeyUp(key, x, y);
+}
+
+void specialUpOnceReleased(int key, int x, int y) {
+  if (!isRepeatRelease()) onSpecialUp(key, x, y);
+}
+
 }  // namespace
 
 void initWindow(int* argc, char** argv) {
@@ -114,14 +126,15 @@ void initWindow(int* argc, char** argv) {
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ACCUM);
   openGameWindow();
   gameWindowDC = GetDC(FindWindowA("GLUT", nullptr));
+  initKeyRepeat();
 
   glutDisplayFunc(onDisplay);
   glutReshapeFunc(onReshape);
   glutIdleFunc(onIdle);
   glutKeyboardFunc(onKeyDown);
-  glutKeyboardUpFunc(onKeyUp);
+  glutKeyboardUpFunc(keyUpOnceReleased);
   glutSpecialFunc(onSpecialDown);
-  glutSpecialUpFunc(onSpecialUp);
+  glutSpecialUpFunc(specialUpOnceReleased);
   glutMouseFunc(onMouse);
   glutMotionFunc(onMotion);
   glutPassiveMotionFunc(onPassiveMotion);

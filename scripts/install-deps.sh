@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  freeglut3-dev libglew-dev libdevil-dev libglu1-mesa-dev libgl1-mesa-dri
+  freeglut3-dev libx11-dev libglew-dev libdevil-dev libglu1-mesa-dev libgl1-mesa-dri
   libbullet-dev libopenal-dev libsndfile1-dev libmp3lame-dev zlib1g-dev libdeflate-dev
   libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
