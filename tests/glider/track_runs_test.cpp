@@ -13,11 +13,10 @@
 
 #include "app/race.h"
 #include "app/startup.h"
-#include "models/model_load.h"
 #include "physics/track.h"
-#include "platform/fbx/fbx_kit.h"
 #include "tests/glider/autopilot.h"
 #include "tests/glider/glider_world.h"
+#include "tests/glider/track_drive.h"
 
 namespace glidertest {
 namespace {
@@ -41,25 +40,6 @@ double degrees(double radians) { return radians * 180.0 / kPi; }
 // Degrees above the horizontal of a direction.
 double elevation(float x, float y, float z) { return degrees(std::atan2(y, std::hypot(x, z))); }
 
-struct RunData {
-  Model track;
-  Model positions;
-  Model glider;
-};
-
-const RunData& runData() {
-  static const RunData* data = [] {
-    auto* d = new RunData;
-    KFbxSdkManager* manager = KFbxSdkManager::create();
-    importFbxMesh(&d->track, manager, "track_physics.fbx", false, false, nullptr, nullptr);
-    importFbxMesh(&d->positions, manager, "track_positioning.fbx", false, true, nullptr,
-                  nullptr);
-    importFbxMesh(&d->glider, manager, "glider.fbx", true, false, nullptr, nullptr);
-    return d;
-  }();
-  return *data;
-}
-
 struct Landing {
   float takeoffSpeed = 0.0f;
   double pitchAgainstRoad = 0.0;  // degrees, glider minus road, at the front wheels' touchdown
@@ -73,7 +53,7 @@ struct Drive {
   std::vector<Landing> landings;
 };
 
-class TrackRunTest : public GliderWorldTest {
+class TrackRunTest : public GeneratedGliderTest {
  protected:
   void SetUp() override {
     GliderWorldTest::SetUp();
@@ -92,27 +72,8 @@ class TrackRunTest : public GliderWorldTest {
     placeTrack();
   }
 
-  void TearDown() override {
-    GliderWorldTest::TearDown();
-    trackPhysicsModel = nullptr;
-    trackPositionModel = nullptr;
-    trackPositions = nullptr;
-    trackActor = nullptr;
-  }
-
   autopilot::Route route() const {
     return autopilot::Route(waypoints_.positions.data(), waypoints_.positionCount);
-  }
-
-  Glider* startGlider(const Vector3& position, float heading) {
-    model_ = runData().glider;
-    glider_ = Glider();
-    initGliderRecord(&glider_);
-    glider_.model = &model_;
-    assembleGlider(&glider_, position, Vector3{0.0f, heading, 0.0f});
-    glider = &glider_;
-    startStepping();
-    return glider;
   }
 
   // Drives to the end of the lap (or the first reset), the autopilot steering and thrust
