@@ -14,6 +14,42 @@
 
 namespace {
 
+constexpr double kWaypointSpacing = 11.88;  // the lap's length over its 500 waypoints
+
+// A jump, shaped for the glider's flight: it leaves the lip pitching nose-down at about
+// 40 degrees a second whatever its speed, so only a short hop can come down with its
+// pitch near the road's. The far edge lies just below the flight path of every speed
+// from about 30 up, falling at about the pitch the glider has there; within a waypoint
+// the landing rises again and runs level, which stops the nose-down turn on all four
+// wheels instead of letting the nose dive and the rear slam down.
+struct JumpShape {
+  double runUpWaypoints = 0.0;  // level road up to the lip
+  double gap = 0.0;             // units without road after the lip
+  double drop = 0.0;            // the far edge lies this much below the lip
+  double edgeSlope = 0.0;       // fall per unit of the landing at the far edge
+  double catchWaypoints = 0.0;  // where the landing has risen again ...
+  double catchRise = 0.0;       // ... to this height above the far edge
+  double levelWaypoints = 0.0;  // and runs level for this long
+};
+
+// The jump's height keys and its gap. Keys on one line keep the run-up level up to the
+// lip and the far edge on its slope.
+void addJump(TrackDesign& d, double lip, double lipHeight, const JumpShape& j) {
+  double fall = j.edgeSlope * kWaypointSpacing;
+  double far = lip + j.gap / kWaypointSpacing, farHeight = lipHeight - j.drop;
+  double caught = farHeight + j.catchRise;
+  d.heights.insert(d.heights.end(),
+                   {{lip - j.runUpWaypoints, lipHeight},
+                    {lip, lipHeight},
+                    {lip + 0.2, lipHeight},
+                    {far - 0.2, farHeight + fall * 0.2},
+                    {far, farHeight},
+                    {far + 0.25, farHeight - fall * 0.25},
+                    {far + j.catchWaypoints, caught},
+                    {far + j.catchWaypoints + j.levelWaypoints, caught}});
+  d.gaps.push_back({lip, j.gap});
+}
+
 TrackDesign makeDesign() {
   TrackDesign d;
   d.startPosition = {200.0, 52.0, -100.0};
@@ -46,27 +82,27 @@ TrackDesign makeDesign() {
       {233.547, 225.0, 150.0},  // north: the home straight
   };
 
-  // Road height keys by waypoint. Each jump: a straight ramp rising at 0.03 for seven
-  // waypoints up to the lip (keys on one line keep the road between them straight, so a
-  // glider leaves it nose-level), the gap, and beyond it a landing 2.5 lower that falls at
-  // 0.03 for nine waypoints: a glider faster than about 30 units/s clears the gap, a fast
-  // one comes down on the straight landing, well before the next bend.
+  // Road height keys by waypoint; addJump adds each jump's own. Each jump's landing runs
+  // level at the height of the next key, so the road is level into the bend after it.
   d.heights = {
-      {120, 22}, {171, 32.8}, {173, 33.51}, {180, 36}, {180.4, 36.14}, {181.35, 33.5},
-      {182.35, 33.14}, {190.35, 30.3}, {191.35, 29.94}, {205, 29.5}, {250, 31}, {277, 34.8},
-      {279, 35.51}, {286, 38}, {286.4, 38.14}, {287.01, 35.5}, {288.01, 35.14},
-      {296.01, 32.3}, {297.01, 31.94}, {304, 31.5}, {334, 32.8}, {336, 33.51}, {343, 36},
-      {343.4, 36.14}, {344.01, 33.5}, {345.01, 33.14}, {353.01, 30.3}, {354.01, 29.94},
-      {372, 30.5}, {400, 36}, {440, 46}, {470, 48},
+      {120, 22}, {205, 29.5}, {250, 31}, {304, 31.5}, {372, 30.5}, {400, 36}, {440, 46}, {470, 48},
   };
+  JumpShape jump;
+  jump.runUpWaypoints = 7.0;
+  jump.gap = 8.5;
+  jump.drop = 0.6;
+  jump.edgeSlope = 0.09;
+  jump.catchWaypoints = 1.0;
+  jump.catchRise = 0.4;
+  jump.levelWaypoints = 3.0;
+  // A glider respawned at rest before each fold (167, 280, 330) reaches the lip at about
+  // 50, well above the 30 or so that clears the gap.
+  addJump(d, 183.0, 29.7, jump);
+  addJump(d, 292.0, 31.7, jump);
+  addJump(d, 345.75, 30.7, jump);
   d.levelZones = {
       {211.0, -42.0, 48.0, 60.0, 110.0},  // first pyramid, the start and the straight ahead
       {-82.5, -96.0, 12.0, 40.0, 40.0},   // second pyramid
-  };
-  d.gaps = {
-      {180.0, 16.0},
-      {286.0, 12.0},
-      {343.0, 12.0},
   };
   return d;
 }

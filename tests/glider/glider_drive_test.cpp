@@ -13,11 +13,10 @@
 
 #include "app/race.h"
 #include "app/startup.h"
-#include "models/model_load.h"
 #include "physics/track.h"
-#include "platform/fbx/fbx_kit.h"
 #include "tests/glider/autopilot.h"
 #include "tests/glider/glider_world.h"
+#include "tests/glider/track_drive.h"
 
 namespace glidertest {
 namespace {
@@ -25,33 +24,13 @@ namespace {
 constexpr int kFramesPerSecond = 60;
 constexpr float kRoadAtStart = 48.0f;  // the level home straight under the start
 
-// The generated models, imported once for all tests.
-struct RunData {
-  Model track;
-  Model positions;
-  Model glider;
-};
-
-const RunData& runData() {
-  static const RunData* data = [] {
-    auto* d = new RunData;
-    KFbxSdkManager* manager = KFbxSdkManager::create();
-    importFbxMesh(&d->track, manager, "track_physics.fbx", false, false, nullptr, nullptr);
-    importFbxMesh(&d->positions, manager, "track_positioning.fbx", false, true, nullptr,
-                  nullptr);
-    importFbxMesh(&d->glider, manager, "glider.fbx", true, false, nullptr, nullptr);
-    return d;
-  }();
-  return *data;
-}
-
 using autopilot::distance;
 using autopilot::forwardOf;
 using autopilot::kPi;
 using autopilot::turnAngle;
 using autopilot::upOf;
 
-class DriveTest : public GliderWorldTest {
+class DriveTest : public GeneratedGliderTest {
  protected:
   void SetUp() override {
     GliderWorldTest::SetUp();
@@ -64,14 +43,6 @@ class DriveTest : public GliderWorldTest {
     halfwayPassed = false;
   }
 
-  void TearDown() override {
-    GliderWorldTest::TearDown();
-    trackPhysicsModel = nullptr;
-    trackPositionModel = nullptr;
-    trackPositions = nullptr;
-    trackActor = nullptr;
-  }
-
   // The track actor as start-up makes it, and its waypoints moved into world space.
   void loadTrack() {
     trackPhysicsModel = const_cast<Model*>(&runData().track);
@@ -81,18 +52,6 @@ class DriveTest : public GliderWorldTest {
     trackPositionModel = &waypoints_;
     trackPositions = waypoints_.positions.data();
     placeTrack();
-  }
-
-  // The generated glider, built as createGlider builds it, from the start-up step on.
-  Glider* startGlider(const Vector3& position, float heading) {
-    model_ = runData().glider;
-    glider_ = Glider();
-    initGliderRecord(&glider_);
-    glider_.model = &model_;
-    assembleGlider(&glider_, position, Vector3{0.0f, heading, 0.0f});
-    glider = &glider_;
-    startStepping();
-    return glider;
   }
 
   // A running frame, then the camera's track progress as the frame driver runs them.
