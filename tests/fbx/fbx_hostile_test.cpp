@@ -10,9 +10,11 @@
 #include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <new>
 
 #include "models/model_load.h"
