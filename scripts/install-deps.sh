@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Velotrex need.
+# Installs the Debian packages that building, running and testing Velotrex need, and
+# any further packages named as arguments (scripts/fuzz.sh asks for clang this way).
 # Only what is missing is installed; nothing is downloaded outside apt.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-wine fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
   xvfb xauth xdotool x11-utils
+  "$@"
 )
 
 missing=()

@@ -118,7 +118,9 @@ bool readRecord(const Reader& r, uint64_t& at, uint64_t limit, int depth, Elemen
   at += headerSize;
   isNull = endOffset == 0 && propertyCount == 0 && propertyBytes == 0 && nameLength == 0;
   if (isNull) return true;
-  if (endOffset <= start || endOffset > limit) return r.fail("record end out of range", start);
+  // An end inside the header itself would make `endOffset - at` wrap below and pass
+  // every length check that follows.
+  if (endOffset < at || endOffset > limit) return r.fail("record end out of range", start);
   if (nameLength > endOffset - at) return r.fail("record name past its end", at);
   out.name.assign(reinterpret_cast<const char*>(r.data + at), nameLength);
   at += nameLength;

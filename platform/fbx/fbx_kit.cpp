@@ -1,6 +1,8 @@
 // The kit's objects. The scene itself is built from the document in fbx_scene.cpp.
 #include "platform/fbx/fbx_kit.h"
 
+#include <exception>
+
 #include "platform/fbx/fbx_document.h"
 #include "platform/fbx/fbx_scene.h"
 
@@ -60,10 +62,16 @@ bool KFbxImporter::initialize(const char* fileName) {
     error_ = "no file name";
     return false;
   }
-  auto document = std::make_unique<fbx::Document>();
-  if (!fbx::loadDocument(fileName, *document, error_)) return false;
-  document_ = std::move(document);
-  return true;
+  // The game handles no exceptions: running out of memory on a file fails its reading.
+  try {
+    auto document = std::make_unique<fbx::Document>();
+    if (!fbx::loadDocument(fileName, *document, error_)) return false;
+    document_ = std::move(document);
+    return true;
+  } catch (const std::exception& e) {
+    error_ = std::string("cannot read the file: ") + e.what();
+    return false;
+  }
 }
 
 bool KFbxImporter::import(KFbxScene& scene) {
@@ -71,8 +79,13 @@ bool KFbxImporter::import(KFbxScene& scene) {
     error_ = "the importer is not initialised";
     return false;
   }
-  KFbxNode root;
-  if (!fbx::buildScene(*document_, root, error_)) return false;
-  scene.root_ = std::move(root);
-  return true;
+  try {
+    KFbxNode root;
+    if (!fbx::buildScene(*document_, root, error_)) return false;
+    scene.root_ = std::move(root);
+    return true;
+  } catch (const std::exception& e) {  // from any decode job, see initialize
+    error_ = std::string("cannot import the file: ") + e.what();
+    return false;
+  }
 }

@@ -7,6 +7,8 @@
 //
 // A malformed file, whatever is wrong with it, makes initialize or import return false;
 // a mesh whose polygon vertices name a control point that does not exist is malformed.
+// So does a file whose arrays would decode to more than a model may hold (limits in
+// fbx_scene.cpp), and running out of memory: no exception leaves the kit.
 #pragma once
 
 #include <memory>

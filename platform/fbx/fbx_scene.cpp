@@ -2,6 +2,7 @@
 // deeper, and leaving grandchildren alone keeps their arrays from being decoded.
 #include "platform/fbx/fbx_scene.h"
 
+#include <algorithm>
 #include <climits>
 #include <future>
 #include <system_error>
@@ -16,9 +17,27 @@ namespace fbx {
 // Below this many numbers in one mesh, starting threads costs more than it saves.
 const uint64_t kParallelValues = 1 << 18;
 
+// What the arrays of one document may decode to, all meshes together (a geometry shared
+// by many models counts once for each), checked against their stated counts before
+// anything is allocated. Any file may decode to the floor; past it, to the ratio times
+// its own size, and never past the cap. The game's layout takes about 200 bytes per
+// triangle, so the floor holds some 300,000 triangles and the cap 2.5 million, more than
+// the physics engine can index. Deflated vertex data shrinks 2 to 10 times and raw or
+// ASCII numbers decode to at most 4 times their bytes; a bomb inflates near 1000 times.
+const uint64_t kDecodedBytesFloor = uint64_t(64) << 20;
+const uint64_t kMaxDecodedRatio = 128;
+const uint64_t kMaxDecodedBytes = uint64_t(512) << 20;
+
+uint64_t decodeAllowance(const Document& document) {
+  uint64_t byRatio = document.size < kMaxDecodedBytes / kMaxDecodedRatio
+                         ? document.size * kMaxDecodedRatio : kMaxDecodedBytes;
+  return std::min(kMaxDecodedBytes, std::max(kDecodedBytesFloor, byRatio));
+}
+
 struct SceneBuilder {
   const Document& document;
   std::string& error;
+  uint64_t allowance;  // bytes the arrays still to be decoded may take
 
   bool fail(const std::string& what) {
     error = what;
@@ -130,9 +149,23 @@ struct SceneBuilder {
     return job.problem.empty();
   }
 
+  // Charges the jobs' decoded size to the allowance; false when it would run out.
+  bool charge(const std::vector<ArrayJob>& jobs) {
+    uint64_t bytes = 0;
+    for (const ArrayJob& j : jobs) {
+      if (!j.array) continue;
+      bytes += arrayLength(document, *j.array) * (j.reals ? sizeof(double) : sizeof(int32_t));
+    }
+    if (bytes > allowance) return fail("the file's arrays decode to more than a model may hold");
+    allowance -= bytes;
+    return true;
+  }
+
   // Inflating dominates the import of a large file and a mesh's arrays are independent,
-  // so large ones are decoded side by side.
+  // so large ones are decoded side by side. An exception in any job, a failed
+  // allocation above all, reaches the caller once every job has ended.
   bool decodeAll(std::vector<ArrayJob>& jobs) {
+    if (!charge(jobs)) return false;
     uint64_t values = 0;
     for (const ArrayJob& j : jobs) values += j.array ? arrayLength(document, *j.array) : 0;
     std::vector<std::future<bool>> pending;
@@ -145,7 +178,7 @@ struct SceneBuilder {
     }
     for (size_t i = pending.size() + 1; i < jobs.size(); ++i) decode(jobs[i]);
     decode(jobs[0]);
-    for (std::future<bool>& done : pending) done.wait();
+    for (std::future<bool>& done : pending) done.get();
     for (const ArrayJob& j : jobs) {
       if (!j.problem.empty()) return fail(j.problem);
     }
@@ -286,7 +319,7 @@ bool SceneBuilder::buildVersion6(const Element& objects, const Element& connecti
 }
 
 bool buildScene(const Document& document, KFbxNode& root, std::string& error) {
-  SceneBuilder builder{document, error};
+  SceneBuilder builder{document, error, decodeAllowance(document)};
   const Element* objects = findChild(document.root, "Objects");
   const Element* connections = findChild(document.root, "Connections");
   if (!objects || !connections) return builder.fail("the file has no objects or no connections");
