@@ -24,12 +24,16 @@ void writeParts(const uint8_t* data, size_t size, MemoryWriteBuffer& out) {
   const uint8_t* at = data;
   const uint8_t* end = data + size;
   const uint32_t flags = take<uint32_t>(at, end);
-  const uint32_t vertices = std::min<size_t>(take<uint16_t>(at, end), size_t(end - at) / 12);
+  const uint16_t claimedVertices = take<uint16_t>(at, end);
+  const uint32_t vertices = std::min<size_t>(claimedVertices, size_t(end - at) / 12);
   std::vector<float> points(size_t(vertices) * 3);
   for (float& v : points) v = take<float>(at, end);
-  const uint32_t triangles = std::min<size_t>(take<uint16_t>(at, end), size_t(end - at) / 6);
+  const uint16_t claimedTriangles = take<uint16_t>(at, end);
+  const uint32_t triangles = std::min<size_t>(claimedTriangles, size_t(end - at) / 6);
   std::vector<uint32_t> indices(size_t(triangles) * 3);
-  for (uint32_t& i : indices) i = take<uint16_t>(at, end);
+  // Mostly indices in range, so that most inputs make a mesh; the vertex count itself is
+  // the one out of range.
+  for (uint32_t& i : indices) i = take<uint16_t>(at, end) % (vertices + 1);
   nxbullet::writeCookedTriangleMesh(out, flags, 0.001f, vertices, points.data(), triangles,
                                     indices.data());
 }

@@ -16,7 +16,7 @@ struct TrialResult {
 // Inputs starting with the cooked magic "VXTM" are cooked streams, read as they are.
 // Any other input is mesh parts, written into a well-formed stream without the cooker's
 // checks: u32 flags, u16 vertex count, u16 triangle count, then as many points (3 floats)
-// and triangles (3 u16 indices) as the bytes hold.
+// and triangles (3 u16 indices, taken modulo the vertex count + 1) as the bytes hold.
 TrialResult runCookedMeshTrial(const uint8_t* data, size_t size);
 
 // Mesh parts as such an input.
