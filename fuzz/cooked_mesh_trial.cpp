@@ -85,6 +85,23 @@ void dropOnto(NxScene& scene, NxTriangleMesh& mesh) {
   step(scene, 8);
 }
 
+// Whether the mesh, cooked again from its own description, comes back the same.
+bool roundTrips(NxPhysicsSDK& sdk, const NxTriangleMesh& mesh) {
+  NxTriangleMeshDesc saved;
+  mesh.saveToDesc(saved);
+  MemoryWriteBuffer recooked;
+  if (!NxCookTriangleMesh(saved, recooked)) return false;
+  MemoryReadBuffer in(recooked.data, recooked.length);
+  const NxTriangleMesh* again = sdk.createTriangleMesh(in);
+  if (again == nullptr) return false;
+  NxTriangleMeshDesc resaved;
+  again->saveToDesc(resaved);
+  return resaved.numVertices == saved.numVertices &&
+         resaved.numTriangles == saved.numTriangles && resaved.flags == saved.flags &&
+         std::memcmp(resaved.points, saved.points, size_t(saved.numVertices) * 12) == 0 &&
+         std::memcmp(resaved.triangles, saved.triangles, size_t(saved.numTriangles) * 12) == 0;
+}
+
 }  // namespace
 
 TrialResult runCookedMeshTrial(const uint8_t* data, size_t size) {
@@ -102,6 +119,7 @@ TrialResult runCookedMeshTrial(const uint8_t* data, size_t size) {
     result.innerEdges =
         static_cast<nxbullet::TriangleMeshImpl*>(mesh)->collisionShape()->getTriangleInfoMap() !=
         nullptr;
+    result.roundTrips = roundTrips(*sdk, *mesh);
     NxSceneDesc desc;
     desc.gravity = NxVec3(0.0f, -9.81f, 0.0f);
     if (NxScene* scene = sdk->createScene(desc)) dropOnto(*scene, *mesh);

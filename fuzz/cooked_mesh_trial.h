@@ -11,6 +11,7 @@ namespace fuzzcooked {
 struct TrialResult {
   bool meshMade = false;
   bool innerEdges = false;  // the mesh smooths contacts across its inner edges
+  bool roundTrips = false;  // cooked again from its own description, it comes back the same
 };
 
 // Inputs starting with the cooked magic "VXTM" are cooked streams, read as they are.

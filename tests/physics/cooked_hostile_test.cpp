@@ -25,6 +25,7 @@ TEST(CookedHostile, AWellFormedTriangleMakesAMeshWithInnerEdges) {
   const auto result = replay(meshPartsInput(NX_MF_HARDWARE_MESH, kTrianglePoints, {0, 1, 2}));
   EXPECT_TRUE(result.meshMade);
   EXPECT_TRUE(result.innerEdges);
+  EXPECT_TRUE(result.roundTrips);
 }
 
 // Flag bits the cooker never writes: a 16-bit or flipped stream would be described as
