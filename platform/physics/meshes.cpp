@@ -24,9 +24,10 @@ void describeArrays(NxSimpleTriangleMesh& desc, const std::vector<float>& points
 }
 
 // The inner-edge pass looks, for every triangle, at each triangle whose box in the tree
-// overlaps its own: linear on any surface a game is made of (a few dozen neighbours per
-// triangle), quadratic where many triangles lie on top of each other. Above this many
-// such pairs per triangle on average the mesh goes without inner-edge smoothing.
+// overlaps its own: linear on a surface a game is made of (the generated track meets 14
+// such pairs per triangle), quadratic where many triangles lie on top of each other.
+// Above this many pairs per triangle on average the mesh goes without inner-edge
+// smoothing, so that its creation stays linear in its triangles.
 constexpr uint64_t kEdgePairsPerTriangle = 64;
 
 // Whether the inner-edge pass would meet at most `budget` overlapping pairs; walks the
