@@ -384,6 +384,11 @@ class SdkImpl final : public NxPhysicsSDK {
 
 // Reads a cooked triangle mesh; null when the bytes are not a valid one.
 TriangleMeshImpl* readCookedTriangleMesh(NxStream& stream);
+// Writes the cooked form of the arrays as given, unchecked: the cooker's last step, and
+// how tests make well-formed streams that the cooker would refuse.
+void writeCookedTriangleMesh(NxStream& stream, uint32_t flags, float edgeThreshold,
+                             uint32_t vertexCount, const float* points, uint32_t triangleCount,
+                             const uint32_t* triangles);
 
 // Collision-object user index bits: the material behaviour the combine callbacks read.
 constexpr int kFrictionDisabledBit = 1 << 0;

@@ -23,6 +23,43 @@ void describeArrays(NxSimpleTriangleMesh& desc, const std::vector<float>& points
   desc.triangles = triangles.data();
 }
 
+// The inner-edge pass looks, for every triangle, at each triangle whose box in the tree
+// overlaps its own: linear on a surface a game is made of (the generated track meets 14
+// such pairs per triangle), quadratic where many triangles lie on top of each other.
+// Above this many pairs per triangle on average the mesh goes without inner-edge
+// smoothing, so that its creation stays linear in its triangles.
+constexpr uint64_t kEdgePairsPerTriangle = 64;
+
+// Whether the inner-edge pass would meet at most `budget` overlapping pairs; walks the
+// tree as Bullet's box query does, but stops as soon as the budget is spent.
+bool overlapsWithin(btBvhTriangleMeshShape& shape, const std::vector<float>& points,
+                    const std::vector<uint32_t>& triangles, uint64_t budget) {
+  btOptimizedBvh& tree = *shape.getOptimizedBvh();
+  const btQuantizedBvhNode* nodes = &tree.getQuantizedNodeArray()[0];
+  const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+  uint64_t pairs = 0;
+  for (size_t t = 0; t < triangles.size(); t += 3) {
+    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+    for (size_t c = 0; c < 3; ++c) {
+      const float* p = &points[size_t(triangles[t + c]) * 3];
+      const btVector3 corner(p[0], p[1], p[2]);
+      low.setMin(corner);
+      high.setMax(corner);
+    }
+    unsigned short queryLow[3], queryHigh[3];
+    tree.quantizeWithClamp(queryLow, low, 0);
+    tree.quantizeWithClamp(queryHigh, high, 1);
+    for (int i = 0; i < end;) {
+      const btQuantizedBvhNode& node = nodes[i];
+      const bool overlap = testQuantizedAabbAgainstQuantizedAabb(
+          queryLow, queryHigh, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+      if (overlap && node.isLeafNode() && ++pairs > budget) return false;
+      i += overlap || node.isLeafNode() ? 1 : node.getEscapeIndex();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TriangleMeshImpl::TriangleMeshImpl(std::vector<float> points, std::vector<uint32_t> triangles,
@@ -36,8 +73,11 @@ TriangleMeshImpl::TriangleMeshImpl(std::vector<float> points, std::vector<uint32
       int(triangles_.size() / 3), reinterpret_cast<int*>(triangles_.data()), 3 * int(sizeof(int)),
       int(points_.size() / 3), points_.data(), 3 * int(sizeof(float)));
   shape_ = std::make_unique<btBvhTriangleMeshShape>(arrays_.get(), true, true);
-  edgeInfo_ = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(shape_.get(), edgeInfo_.get());
+  const uint64_t triangleCount = triangles_.size() / 3;
+  if (overlapsWithin(*shape_, points_, triangles_, kEdgePairsPerTriangle * triangleCount)) {
+    edgeInfo_ = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape_.get(), edgeInfo_.get());
+  }
 }
 
 TriangleMeshImpl::~TriangleMeshImpl() = default;

@@ -119,12 +119,16 @@ TEST_F(CookedMesh, InvalidDescriptionsCookNothing) {
   const Case cases[] = {
       {"no triangles", [](NxTriangleMeshDesc& d, enginetest::FlatGrid&) { d.numTriangles = 0; }},
       {"no points", [](NxTriangleMeshDesc& d, enginetest::FlatGrid&) { d.points = nullptr; }},
+      {"more triangles than the tree can index",
+       [](NxTriangleMeshDesc& d, enginetest::FlatGrid&) { d.numTriangles = (1u << 21) + 1; }},
       {"index out of range",
        [](NxTriangleMeshDesc&, enginetest::FlatGrid& g) { g.triangles[4] = 4; }},
       {"point stride too small",
        [](NxTriangleMeshDesc& d, enginetest::FlatGrid&) { d.pointStrideBytes = 8; }},
       {"point not finite",
        [](NxTriangleMeshDesc&, enginetest::FlatGrid& g) { g.points[1] = std::nanf(""); }},
+      {"point beyond the tree's reach",
+       [](NxTriangleMeshDesc&, enginetest::FlatGrid& g) { g.points[1] = 3.0e7f; }},
   };
   for (const Case& c : cases) {
     enginetest::FlatGrid spoilt = grid;
