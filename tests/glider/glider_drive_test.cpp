@@ -43,26 +43,12 @@ class DriveTest : public GeneratedGliderTest {
     halfwayPassed = false;
   }
 
-  // The track actor as start-up makes it, and its waypoints moved into world space.
-  void loadTrack() {
-    trackPhysicsModel = const_cast<Model*>(&runData().track);
-    trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
-    ASSERT_NE(trackActor, nullptr);
-    waypoints_ = runData().positions;
-    trackPositionModel = &waypoints_;
-    trackPositions = waypoints_.positions.data();
-    placeTrack();
-  }
-
   // A running frame, then the camera's track progress as the frame driver runs them.
   void driveFrame(const std::function<void()>& input) {
     runFrame(input);
     if (trackPositionModel != nullptr) currentWaypoint = updateTrackProgress(glider->pose);
   }
 
-  autopilot::Route route() const {
-    return autopilot::Route(waypoints_.positions.data(), waypoints_.positionCount);
-  }
   int32_t waypointCount() const { return waypoints_.positionCount; }
   Vector3 waypoint(int32_t i) const { return route().waypoint(i); }
   int32_t nearestWaypoint(const Vector3& p) const { return route().nearest(p); }
@@ -125,8 +111,6 @@ class DriveTest : public GeneratedGliderTest {
     const double nose = std::atan2(f.y, std::hypot(f.x, f.z));
     return (road - nose) * 180.0 / kPi;
   }
-
-  Model waypoints_;
 };
 
 TEST_F(DriveTest, SettlesOnItsFourWheelsAtTheStartAndStaysThere) {

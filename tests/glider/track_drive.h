@@ -7,7 +7,9 @@
 #include "app/startup.h"
 #include "models/model.h"
 #include "models/model_load.h"
+#include "physics/track.h"
 #include "platform/fbx/fbx_kit.h"
+#include "tests/glider/autopilot.h"
 #include "tests/glider/glider_world.h"
 
 namespace glidertest {
@@ -52,6 +54,23 @@ class GeneratedGliderTest : public GliderWorldTest {
     startStepping();
     return glider;
   }
+
+  // The track actor as start-up makes it, and its waypoints moved into world space.
+  void loadTrack() {
+    trackPhysicsModel = const_cast<Model*>(&runData().track);
+    trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
+    ASSERT_NE(trackActor, nullptr);
+    waypoints_ = runData().positions;
+    trackPositionModel = &waypoints_;
+    trackPositions = waypoints_.positions.data();
+    placeTrack();
+  }
+
+  autopilot::Route route() const {
+    return autopilot::Route(waypoints_.positions.data(), waypoints_.positionCount);
+  }
+
+  Model waypoints_;  // the placed waypoints, in world space after loadTrack
 };
 
 }  // namespace glidertest

@@ -62,18 +62,7 @@ class TrackRunTest : public GeneratedGliderTest {
     currentWaypoint = 0;
     currentLap = 1;
     halfwayPassed = false;
-    // The track as start-up places it.
-    trackPhysicsModel = const_cast<Model*>(&runData().track);
-    trackActor = createTrackActor(Vector3{0.0f, 0.5f, 20.0f});
-    ASSERT_NE(trackActor, nullptr);
-    waypoints_ = runData().positions;
-    trackPositionModel = &waypoints_;
-    trackPositions = waypoints_.positions.data();
-    placeTrack();
-  }
-
-  autopilot::Route route() const {
-    return autopilot::Route(waypoints_.positions.data(), waypoints_.positionCount);
+    loadTrack();
   }
 
   // Drives to the end of the lap (or the first reset), the autopilot steering and thrust
@@ -138,8 +127,6 @@ class TrackRunTest : public GeneratedGliderTest {
     landing.pitchAgainstRoad = elevation(f.x, f.y, f.z) - elevation(along.x, along.y, along.z);
     return landing;
   }
-
-  Model waypoints_;
 };
 
 // From the start, once round at a held speed: 60 is about what a glider has a few

@@ -17,6 +17,7 @@
 #include "physics/user_data.h"
 #include "platform/physics/nx_actor.h"
 #include "render/camera.h"
+#include "render/scene.h"
 #include "render/shader.h"
 #include "tests/render/gl_window.h"
 
@@ -59,6 +60,16 @@ inline void startSceneTest(int width, int height) {
   aspectRatio = static_cast<float>(width) / height;
   glider->pose = poseFromNx(glider->actor->getGlobalPose());
   updateCameraFromPose(glider->pose);
+}
+
+// The scene as the frame driver draws it before the overlays, on black, read back.
+inline Image drawSceneImage(int width, int height) {
+  applyCameraView();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawScene();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  return readImage(width, height);
 }
 
 }  // namespace render_test

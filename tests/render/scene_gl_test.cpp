@@ -85,12 +85,7 @@ class SceneGl : public ::testing::Test {
   // that frames compare.
   static Image drawFrame() {
     sculptureAngle = 0;
-    applyCameraView();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawScene();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    return render_test::readImage(kWidth, kHeight);
+    return render_test::drawSceneImage(kWidth, kHeight);
   }
 
   void hideGlider() {

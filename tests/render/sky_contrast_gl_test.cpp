@@ -245,12 +245,7 @@ class SkyContrastGl : public ::testing::Test {
     glider->pose = pose;
     updateCameraFromPose(pose);
     cameraMode = mode;
-    applyCameraView();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawScene();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    return render_test::readImage(kWidth, kHeight);
+    return render_test::drawSceneImage(kWidth, kHeight);
   }
 
   static Worst worstContrast(const Image& scene, const std::vector<Box>& boxes) {
