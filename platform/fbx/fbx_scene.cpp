@@ -149,25 +149,20 @@ struct SceneBuilder {
     return job.problem.empty();
   }
 
-  // Charges the jobs' decoded size to the allowance; false when it would run out.
-  bool charge(const std::vector<ArrayJob>& jobs) {
-    uint64_t bytes = 0;
+  // Inflating dominates the import of a large file and a mesh's arrays are independent,
+  // so large ones are decoded side by side. Their decoded size is charged to the
+  // allowance first. An exception in any job, a failed allocation above all, reaches the
+  // caller once every job has ended.
+  bool decodeAll(std::vector<ArrayJob>& jobs) {
+    uint64_t values = 0, bytes = 0;
     for (const ArrayJob& j : jobs) {
       if (!j.array) continue;
-      bytes += arrayLength(document, *j.array) * (j.reals ? sizeof(double) : sizeof(int32_t));
+      const uint64_t length = arrayLength(document, *j.array);
+      values += length;
+      bytes += length * (j.reals ? sizeof(double) : sizeof(int32_t));
     }
     if (bytes > allowance) return fail("the file's arrays decode to more than a model may hold");
     allowance -= bytes;
-    return true;
-  }
-
-  // Inflating dominates the import of a large file and a mesh's arrays are independent,
-  // so large ones are decoded side by side. An exception in any job, a failed
-  // allocation above all, reaches the caller once every job has ended.
-  bool decodeAll(std::vector<ArrayJob>& jobs) {
-    if (!charge(jobs)) return false;
-    uint64_t values = 0;
-    for (const ArrayJob& j : jobs) values += j.array ? arrayLength(document, *j.array) : 0;
     std::vector<std::future<bool>> pending;
     for (size_t i = 1; i < jobs.size() && values >= kParallelValues; ++i) {
       try {
