@@ -11,7 +11,9 @@ run_ctest() {  # build dir, extra ctest args...
   if [ -n "${DISPLAY:-}" ]; then
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    # -noreset: an X server resets when its last client leaves and refuses connections
+    # meanwhile, which a test starting at that moment would take for a missing display.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
       ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"
   fi
 }
