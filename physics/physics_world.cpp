@@ -1,6 +1,9 @@
 // Physics world creation, the frame clock and the asynchronous step.
 #include "physics/physics_world.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/options.h"
 #include "platform/physics/nx_physics.h"
 #include "platform/win32/win32.h"
@@ -8,6 +11,12 @@
 PhysicsWorld* physicsWorld = nullptr;
 
 namespace {
+// The scene's timing: sub-steps of 1/60 s, at most 8 of them per simulate call.
+constexpr float kSubStepSeconds = 1.0f / 60.0f;
+constexpr uint32_t kMaxSubSteps = 8;
+// The longest time one simulate call covers; the fixed method drops anything beyond it.
+constexpr float kLongestStepSeconds = kSubStepSeconds * kMaxSubSteps;
+
 // Private frame clock of elapsedFrameSeconds: previous reading and whether it was set.
 DWORD lastFrameClock = 0;
 bool frameClockSet = false;
@@ -20,8 +29,8 @@ void createPhysicsWorld(PhysicsWorld* world) {
 
   NxSceneDesc sceneDesc;
   sceneDesc.gravity = NxVec3{world->gravity.x, world->gravity.y, world->gravity.z};
-  sceneDesc.maxTimestep = 1.0f / 60.0f;
-  sceneDesc.maxIter = 8;
+  sceneDesc.maxTimestep = kSubStepSeconds;
+  sceneDesc.maxIter = kMaxSubSteps;
   sceneDesc.timeStepMethod = NX_TIMESTEP_FIXED;
   sceneDesc.groundPlane = false;
   sceneDesc.boundsPlanes = false;
@@ -53,7 +62,9 @@ float elapsedFrameSeconds() {
 
 void stepPhysics(bool paused) {
   if (physicsWorld == nullptr || physicsWorld->scene == nullptr) return;
-  physicsWorld->frameSeconds = elapsedFrameSeconds();
+  // A frame longer than one simulate call covers (a stall, a slow frame) counts as that
+  // long: every force is scaled by this time, and the rest of it is never simulated.
+  physicsWorld->frameSeconds = std::min(elapsedFrameSeconds(), kLongestStepSeconds);
   if (paused) return;
   physicsWorld->scene->simulate(fixedTimeStep ? 1.0f / 60.0f : physicsWorld->frameSeconds);
   physicsWorld->scene->flushStream();

@@ -16,7 +16,9 @@ struct PhysicsWorld {
   NxPhysicsSDK* sdk = nullptr;  // null until createPhysicsWorld, and if creation failed
   NxScene* scene = nullptr;     // null until createPhysicsWorld, and if no scene could be made
   Vector3 gravity;              // set by main before createPhysicsWorld reads it
-  float frameSeconds = 1.0f / 60.0f;  // seconds; the measured frame time, set by stepPhysics
+  // Seconds: the measured frame time, set by stepPhysics, at most what one simulate call
+  // covers (8 sub-steps of 1/60 s).
+  float frameSeconds = 1.0f / 60.0f;
 };
 
 // Created once by main at start-up and kept for the whole run; null before that.
@@ -30,8 +32,9 @@ void createPhysicsWorld(PhysicsWorld* world);
 // whole program; correct across the 32-bit millisecond clock's wrap-around.
 float elapsedFrameSeconds();
 
-// Stores the measured frame time in physicsWorld->frameSeconds and, unless paused,
-// starts the next step (1/60 s when fixedTimeStep is set). Does nothing without a scene.
+// Stores the measured frame time, capped at the 8 x 1/60 s that one simulate call covers,
+// in physicsWorld->frameSeconds and, unless paused, starts the next step (1/60 s when
+// fixedTimeStep is set). Does nothing without a scene.
 void stepPhysics(bool paused);
 
 // Polls the scene until the outstanding step has finished (busy loop, as the game waits

@@ -1,5 +1,5 @@
 // The glider's control in a real physics world: wheel visuals, which wheel decides
-// `airborne`, the reset and the pose read.
+// `airborne`, the reset, the pose read and the frame time that sizes the forces.
 #include <gtest/gtest.h>
 
 #include "tests/glider/glider_world.h"
@@ -239,6 +239,80 @@ TEST_F(ControlTest, EachForceOfTheFrameHasItsDirectionAndSize) {
     gained.y = 0.0f;
     EXPECT_NEAR(gained.dot(axes.column(0)), c.thrustForce, 0.01f * std::fabs(c.thrustForce));
     EXPECT_NEAR(gained.dot(axes.column(2)), 0.0f, 0.01f * std::fabs(c.thrustForce));
+  }
+}
+
+
+// A frame longer than one simulate call covers (8 sub-steps of 1/60 s: a stall, a slow
+// software-rendered frame) is stored as that long, so the glider's forces, sized by it,
+// match the time that is simulated. Shorter frames keep their measured time. The glider
+// is held at full thrust on flat ground, as a player starting from rest; the clock is
+// set before each stepPhysics, so the frame driver's measurement sees the frame times.
+TEST_F(ControlTest, ALongFrameDrivesTheGliderAsTheLongestSimulatedFrame) {
+  constexpr float kLongest = 8.0f / 60.0f;
+  struct Outcome {
+    float stored;   // frameSeconds after the long frame's stepPhysics
+    NxVec3 change;  // velocity change over the long frame and the pushes sized by it
+  };
+  auto drive = [this](uint32_t frameMs) {
+    TearDown();
+    SetUp();
+    const float size[3] = {4.0f, 1.0f, 2.0f};
+    Glider* g = buildGlider(size, Vector3{0.0f, 3.0f, 0.0f}, Vector3{});
+    addGroundBox(0.0f, 0.0f, 0.0f, 500.0f, 500.0f);
+    startStepping();
+    uint32_t ms = kClockBase;
+    setGameClock(ms);
+    elapsedFrameSeconds();  // the frame clock starts here
+    int frame = 0;
+    auto runningFrame = [&](uint32_t nextMs) {
+      waitForPhysicsStep(physicsWorld);
+      updateGlider();
+      g->thrustTarget = g->maxThrust;
+      ms = nextMs;
+      setGameClock(ms);
+      stepPhysics(false);
+      ++frame;
+    };
+    auto sixtieth = [&] { return kClockBase + uint32_t(std::lround(frame * 1000.0 / 60.0)); };
+    while (frame < 36) runningFrame(sixtieth() + 17);  // 0.6 s of thrust from rest
+    EXPECT_GT(g->speed, 3.0f);
+
+    waitForPhysicsStep(physicsWorld);
+    updateGlider();
+    g->thrustTarget = g->maxThrust;
+    Outcome outcome{};
+    const NxVec3 before = g->actor->getLinearVelocity();
+    setGameClock(ms + frameMs);
+    stepPhysics(false);
+    outcome.stored = physicsWorld->frameSeconds;
+    runningFrame(ms + frameMs + 17);  // the pushes of this frame are sized by the long one
+    waitForPhysicsStep(physicsWorld);
+    outcome.change = g->actor->getLinearVelocity() - before;
+    return outcome;
+  };
+
+  // The shortest frame the millisecond clock gives past the cap: it drives as the cap.
+  const Outcome atCap = drive(134);
+  EXPECT_FLOAT_EQ(atCap.stored, kLongest);
+  ASSERT_GT(atCap.change.magnitude(), 0.5f);
+
+  struct Case {
+    uint32_t frameMs;
+    float stored;
+  };
+  const Case cases[] = {
+      {17, 0.017f}, {33, 0.033f}, {100, 0.1f}, {1000, kLongest}, {12000, kLongest}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameMs);
+    const Outcome o = drive(c.frameMs);
+    // Slack of one clock tick, should the millisecond turn between setting and reading.
+    EXPECT_GE(o.stored, c.stored - 1e-6f);
+    EXPECT_LE(o.stored, c.stored + 1.1e-3f);
+    if (c.stored == kLongest) {
+      EXPECT_LT((o.change - atCap.change).magnitude(), 0.02f * atCap.change.magnitude())
+          << "change " << o.change.magnitude() << " against " << atCap.change.magnitude();
+    }
   }
 }
 
