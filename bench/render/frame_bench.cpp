@@ -68,14 +68,13 @@ void settleRace() {
       atRest = 0;
       restPlace = p;
     }
-    const std::chrono::duration<double> spent = Clock::now() - start;
-    if (spent.count() > kSettleLimitSeconds) {
-      std::printf("the glider did not settle in %.0f s; timing from here\n", spent.count());
+    if (std::chrono::duration<double>(Clock::now() - start).count() > kSettleLimitSeconds) {
+      std::printf("the glider did not settle in %.0f s; timing from here\n", kSettleLimitSeconds);
       return;
     }
   }
-  const std::chrono::duration<double> spent = Clock::now() - start;
-  std::printf("settled after %d untimed frames (%.1f s)\n", frames, spent.count());
+  std::printf("settled after %d untimed frames (%.1f s)\n", frames,
+              std::chrono::duration<double>(Clock::now() - start).count());
 }
 
 // Times each iteration of `frame` from the end of the one before it, that is from swap
@@ -96,6 +95,7 @@ void timeFrames(benchmark::State& state, std::vector<double>& frameMs, Frame fra
 }
 
 void BM_GameFrame(benchmark::State& state) {
+  settleRace();
   timeFrames(state, gameFrameMs, [] { onDisplay(); });
 }
 BENCHMARK(BM_GameFrame)->UseRealTime()->Iterations(kTimedFrames);
@@ -112,47 +112,30 @@ void BM_ClearBlendSwapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearBlendSwapFrame)->UseRealTime()->Iterations(kTimedFrames);
 
-struct FrameSummary {
-  double median = 0.0;
-  double p90 = 0.0;
-  double max = 0.0;
-};
-
-// Median (the mean of the middle two for an even count), the 90th percentile by nearest
-// rank, and the longest frame.
-FrameSummary summarise(std::vector<double> frameMs) {
-  FrameSummary s;
-  if (frameMs.empty()) return s;
+// Prints the median (the mean of the middle two for an even count), the 90th percentile
+// by nearest rank and the longest of the frames, and returns the median; 0 without frames.
+double printSummary(const char* name, std::vector<double> frameMs) {
+  if (frameMs.empty()) return 0.0;
   std::sort(frameMs.begin(), frameMs.end());
   const size_t n = frameMs.size();
-  s.median = n % 2 == 1 ? frameMs[n / 2] : (frameMs[n / 2 - 1] + frameMs[n / 2]) / 2.0;
+  const double median = n % 2 == 1 ? frameMs[n / 2] : (frameMs[n / 2 - 1] + frameMs[n / 2]) / 2.0;
   const size_t rank = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(n)));
-  s.p90 = frameMs[std::max<size_t>(rank, 1) - 1];
-  s.max = frameMs.back();
-  return s;
-}
-
-void printSummary(const char* name, const std::vector<double>& frameMs) {
-  const FrameSummary s = summarise(frameMs);
-  std::printf("%s: median %.1f ms, p90 %.1f ms, max %.1f ms over %zu frames\n", name,
-              s.median, s.p90, s.max, frameMs.size());
+  std::printf("%s: median %.1f ms, p90 %.1f ms, max %.1f ms over %zu frames\n", name, median,
+              frameMs[std::max<size_t>(rank, 1) - 1], frameMs.back(), n);
+  return median;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   startRace(&argc, argv);
-  settleRace();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (!gameFrameMs.empty()) printSummary("game frame", gameFrameMs);
-  if (!floorFrameMs.empty()) printSummary("floor frame", floorFrameMs);
-  if (!gameFrameMs.empty() && !floorFrameMs.empty()) {
-    const double floorMedian = summarise(floorFrameMs).median;
-    if (floorMedian > 0.0) {
-      std::printf("game frame median takes %.1f times the floor frame median\n",
-                  summarise(gameFrameMs).median / floorMedian);
-    }
+  const double gameMedian = printSummary("game frame", gameFrameMs);
+  const double floorMedian = printSummary("floor frame", floorFrameMs);
+  if (gameMedian > 0.0 && floorMedian > 0.0) {
+    std::printf("game frame median takes %.1f times the floor frame median\n",
+                gameMedian / floorMedian);
   }
   benchmark::Shutdown();
   return 0;

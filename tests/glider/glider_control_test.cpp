@@ -242,7 +242,6 @@ TEST_F(ControlTest, EachForceOfTheFrameHasItsDirectionAndSize) {
   }
 }
 
-
 // A frame longer than one simulate call covers (8 sub-steps of 1/60 s: a stall, a slow
 // software-rendered frame) is stored as that long, so the glider's forces, sized by it,
 // match the time that is simulated. Shorter frames keep their measured time. The glider
@@ -261,32 +260,34 @@ TEST_F(ControlTest, ALongFrameDrivesTheGliderAsTheLongestSimulatedFrame) {
     Glider* g = buildGlider(size, Vector3{0.0f, 3.0f, 0.0f}, Vector3{});
     addGroundBox(0.0f, 0.0f, 0.0f, 500.0f, 500.0f);
     startStepping();
-    uint32_t ms = kClockBase;
-    setGameClock(ms);
-    elapsedFrameSeconds();  // the frame clock starts here
-    int frame = 0;
-    auto runningFrame = [&](uint32_t nextMs) {
+    // A running frame in two halves: collect the step, update the glider with thrust
+    // held; then the clock reads `ms` as the frame driver's stepPhysics measures it.
+    auto update = [g] {
       waitForPhysicsStep(physicsWorld);
       updateGlider();
       g->thrustTarget = g->maxThrust;
-      ms = nextMs;
+    };
+    uint32_t ms = kClockBase;
+    auto step = [&ms](uint32_t atMs) {
+      ms = atMs;
       setGameClock(ms);
       stepPhysics(false);
-      ++frame;
     };
-    auto sixtieth = [&] { return kClockBase + uint32_t(std::lround(frame * 1000.0 / 60.0)); };
-    while (frame < 36) runningFrame(sixtieth() + 17);  // 0.6 s of thrust from rest
+    setGameClock(ms);
+    elapsedFrameSeconds();  // the frame clock starts here
+    for (int frame = 1; frame <= 36; ++frame) {  // 0.6 s of thrust from rest
+      update();
+      step(kClockBase + uint32_t(std::lround(frame * 1000.0 / 60.0)));
+    }
     EXPECT_GT(g->speed, 3.0f);
 
-    waitForPhysicsStep(physicsWorld);
-    updateGlider();
-    g->thrustTarget = g->maxThrust;
+    update();
     Outcome outcome{};
     const NxVec3 before = g->actor->getLinearVelocity();
-    setGameClock(ms + frameMs);
-    stepPhysics(false);
+    step(ms + frameMs);
     outcome.stored = physicsWorld->frameSeconds;
-    runningFrame(ms + frameMs + 17);  // the pushes of this frame are sized by the long one
+    update();  // the pushes of this frame are sized by the long one
+    step(ms + 17);
     waitForPhysicsStep(physicsWorld);
     outcome.change = g->actor->getLinearVelocity() - before;
     return outcome;
